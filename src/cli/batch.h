@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// The batch commands of `gratingcal`, parsed from the command line.
+namespace gc {
+
+struct CompareOptions {
+  std::string dcf1, dcf2, out;
+  bool slit0 = false;
+  bool extended = false;
+};
+
+// What the window side lends the batch mode: rendering the comparison chart as a bitmap.
+struct BatchHooks {
+  std::function<int(const CompareOptions&, std::ostream& err)> renderComparison;
+};
+
+// Runs the command line when it names a command or asks for help or the version; nothing when
+// there are no arguments, so the caller opens the window. The result is the exit status.
+std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std::ostream& out,
+                            std::ostream& err);
+
+}  // namespace gc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "shell/operator.h"
+
+namespace gc {
+
+// The person at the console: warnings go to the error stream as "Warning! <text>", step
+// warnings are answered OK (or Ignore), and there is nobody to choose a file.
+class ConsoleOperator : public Operator {
+ public:
+  ConsoleOperator(std::ostream& err, bool ignoreStepWarnings)
+      : err_(err), ignoreStepWarnings_(ignoreStepWarnings) {}
+
+  void Warning(const std::string& text) override;
+  StepAnswer StepWarning(const std::string& text) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogSettings&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseOpenFile(const FileDialogSettings&) override {
+    return std::nullopt;
+  }
+
+  // The last warning given, for the batch report of a file that was not stored.
+  const std::string& lastWarning() const { return lastWarning_; }
+  void ForgetLastWarning() { lastWarning_.clear(); }
+
+ private:
+  std::ostream& err_;
+  bool ignoreStepWarnings_;
+  std::string lastWarning_;
+};
+
+}  // namespace gc

@@ -1,0 +1,148 @@
+#include "scan/file_browser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "scan/scan_chart.h"
+#include "scan/scan_reader.h"
+#include "shell/format.h"
+#include "shell/line_grid.h"
+#include "shell/text_match.h"
+
+namespace gc {
+
+namespace fs = std::filesystem;
+
+void RefreshFileList(Model& m) {
+  FileList& files = m.controls.Files;
+  const std::string previous =
+      files.selected >= 0 && files.selected < static_cast<int>(files.names.size())
+          ? files.names[files.selected]
+          : std::string();
+  files.names.clear();
+  files.selected = -1;
+  std::error_code ec;
+  for (const auto& entry :
+       fs::directory_iterator(files.directory.empty() ? "." : files.directory, ec)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string name = entry.path().filename().string();
+    if (MaskMatches(files.mask, name)) files.names.push_back(name);
+  }
+  std::sort(files.names.begin(), files.names.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = ToLower(a), lb = ToLower(b);
+    return la != lb ? la < lb : a < b;
+  });
+  if (!previous.empty()) SelectFile(m, previous);
+}
+
+void ChangeDirectory(Model& m, const std::string& directory) {
+  m.controls.Files.directory = directory;
+  m.controls.Files.selected = -1;
+  RefreshFileList(m);
+}
+
+bool SelectFile(Model& m, const std::string& name) {
+  FileList& files = m.controls.Files;
+  for (std::size_t i = 0; i < files.names.size(); ++i) {
+    if (EqualIgnoringCase(files.names[i], name)) {
+      files.selected = static_cast<int>(i);
+      return true;
+    }
+  }
+  files.selected = -1;
+  return false;
+}
+
+namespace {
+
+// The line slot of a wavelength: the highest slot whose cells hold exactly that wavelength, or
+// the next free slot. Zero when the wavelength is new and all slots are taken.
+int FindSlot(const Model& m, float wavelength) {
+  int slot = 0;
+  if (m.lineCount != 0) {
+    for (int k = 1; k <= kUsedSlots; ++k)
+      for (int slit = 0; slit < kSlitCount; ++slit)
+        if (m.scanTable.at(slit, k).wavelength == wavelength) slot = k;
+  }
+  if (slot == 0 && m.lineCount < kUsedSlots) slot = m.lineCount + 1;
+  return slot;
+}
+
+}  // namespace
+
+bool FilesClick(Model& m, Operator& op) {
+  FileList& files = m.controls.Files;
+  // The last loaded cell loses its highlight unless it was rejected.
+  if (m.currentSlot != -1 && m.currentSlit != -1) {
+    CheckBox& last = GridBox(m, m.currentSlit, m.currentSlot);
+    if (last.colour != BoxColour::Red) last.colour = BoxColour::Face;
+  }
+  if (files.selected < 0 || files.selected >= static_cast<int>(files.names.size())) {
+    op.Warning("No scan file is selected.");
+    return false;
+  }
+  const std::string name = files.names[files.selected];
+  const std::string path =
+      (fs::path(files.directory.empty() ? "." : files.directory) / name).string();
+
+  LineScan record;  // the working record; stored only when the read succeeds
+  if (!ReadScanFile(m, op, path, record)) return false;
+
+  const int slot = FindSlot(m, record.wavelength);
+  if (slot == 0) {
+    op.Warning(
+        Format("Cannot store the scan file %s: all %d line slots are in use, and its "
+               "wavelength %.3f is not one of them.",
+               name.c_str(), kUsedSlots, record.wavelength));
+    return false;
+  }
+  if (slot > m.lineCount) m.lineCount = slot;
+  m.currentSlot = slot;
+  m.currentSlit = record.slitText - '0';
+  const int slit = m.currentSlit;
+
+  m.fileNames[slit][slot] = name;
+  GridBox(m, slit, slot).colour = BoxColour::Highlight;
+  SetGridChecked(m, slit, slot, true);
+  m.scanTable.at(slit, slot) = record;
+
+  // A line whose triangle could not be fitted, or is implausibly wide, is kept but not used.
+  if (record.width > 300 || !(record.width >= 0)) {
+    GridBox(m, slit, slot).colour = BoxColour::Red;
+    SetGridChecked(m, slit, slot, false);
+  }
+
+  m.controls.SlotLabels[slot].text =
+      FormatPicture(slot, "00") + ":" + FormatPicture(record.wavelength, "####.00");
+  ShowScan(m, record);
+  return true;
+}
+
+void OneDayClick(Model& m) {
+  Controls& c = m.controls;
+  if (c.OneDay.checked) {
+    c.JD.enabled = true;
+    c.Files.mask = "w??" + c.JD.text + "*.*";
+  } else {
+    c.JD.enabled = false;
+    c.Files.mask = "w*.*";
+  }
+  RefreshFileList(m);
+}
+
+void JDChange(Model& m) {
+  m.controls.Files.mask = "w??" + m.controls.JD.text + "*.*";
+  RefreshFileList(m);
+}
+
+void FilterChange(Model& m, int entry) {
+  FilterList& filters = m.controls.FilterComboBox1;
+  if (entry < 0 || entry >= static_cast<int>(filters.entries.size())) return;
+  filters.selected = entry;
+  m.controls.Files.mask = filters.entries[entry].mask;
+  RefreshFileList(m);
+}
+
+}  // namespace gc

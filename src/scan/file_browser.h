@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "shell/model.h"
+#include "shell/operator.h"
+
+// The file browser: the directory, the file list with its mask and the day filter, and loading
+// the selected scan into its cell of the scan table.
+namespace gc {
+
+// Makes `directory` the browser's directory and lists its files.
+void ChangeDirectory(Model& m, const std::string& directory);
+// Lists again the files of the browser's directory that match the mask, ascending by name with
+// letter case ignored. Keeps the selection on the same name when it is still listed.
+void RefreshFileList(Model& m);
+// Selects the file list entry of that name (letter case ignored); false when it is not listed.
+bool SelectFile(Model& m, const std::string& name);
+
+// Loads the file selected in the file list: reads it, finds its line slot by wavelength and its
+// slit, stores it in the scan table, marks and labels its cell and draws it. Returns whether the
+// scan was stored.
+bool FilesClick(Model& m, Operator& op);
+
+// The day filter: "Show day" and the day text set the file list's mask to "w??" + day + "*.*".
+void OneDayClick(Model& m);
+void JDChange(Model& m);
+// The filter list: picking an entry sets the mask.
+void FilterChange(Model& m, int entry);
+
+}  // namespace gc

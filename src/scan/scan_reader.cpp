@@ -1,0 +1,271 @@
+#include "scan/scan_reader.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "scan/line_centre.h"
+#include "shell/format.h"
+#include "shell/text_convert.h"
+#include "shell/text_file.h"
+#include "shell/text_match.h"
+
+namespace gc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDeadTime = 3.5e-8;  // detector dead time in seconds per count
+
+// Whitespace-separated tokens of a text, with the line ends kept for the header's skipped lines.
+class TokenStream {
+ public:
+  explicit TokenStream(const std::string& text) : text_(text) {}
+
+  std::optional<std::string> Next() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    if (pos_ >= text_.size()) return std::nullopt;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  // Reads up to `max` characters of the current line; when the line ends within them, its line
+  // end is consumed too, so a longer line takes several reads.
+  void SkipLinePart(std::size_t max) {
+    std::size_t taken = 0;
+    while (pos_ < text_.size() && taken < max && text_[pos_] != '\n' && text_[pos_] != '\r') {
+      ++pos_;
+      ++taken;
+    }
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  }
+
+  std::string Rest() const { return pos_ < text_.size() ? text_.substr(pos_) : std::string(); }
+
+ private:
+  // The DOS end-of-file byte of real recordings counts as white space.
+  static bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\x1a'; }
+  const std::string& text_;
+  std::size_t pos_ = 0;
+};
+
+std::optional<long long> ParseInteger(const std::string& token) {
+  std::string_view v = token;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  long long value = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  return value;
+}
+
+// A finite real number; "nan" and "inf" texts are not numbers of a scan.
+std::optional<double> ParseReal(const std::string& token) {
+  std::string_view v = token;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty() || !(std::isdigit(static_cast<unsigned char>(v.front())) || v.front() == '-' ||
+                     v.front() == '.'))
+    return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The file of `directory` named `name`, letter case ignored; the exact name when none exists.
+fs::path FindIgnoringCase(const fs::path& directory, const std::string& name) {
+  const fs::path exact = directory / name;
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  for (const auto& entry : fs::directory_iterator(directory.empty() ? "." : directory, ec))
+    if (EqualIgnoringCase(entry.path().filename().string(), name)) return entry.path();
+  return exact;
+}
+
+// The slit digit from a trailer line "slit N" after the scan's rows, if there is one.
+std::optional<char> TrailerSlit(const std::string& trailer) {
+  TokenStream tokens(trailer);
+  while (auto token = tokens.Next()) {
+    if (EqualIgnoringCase(*token, "slit")) {
+      auto digit = tokens.Next();
+      if (digit && digit->size() == 1 && std::isdigit(static_cast<unsigned char>((*digit)[0])))
+        return (*digit)[0];
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Header file: three lines skipped, then the cal step and the zero step. False when it exists
+// but its two numbers cannot be read.
+enum class HeaderResult { Read, Missing, Bad };
+
+HeaderResult ReadHeader(Model& m, const fs::path& headerPath) {
+  std::string text;
+  try {
+    text = ReadWholeFile(headerPath.string());
+  } catch (const FileError&) {
+    return HeaderResult::Missing;
+  }
+  TokenStream tokens(text);
+  for (int line = 0; line < 3; ++line) tokens.SkipLinePart(19);
+  const auto cal = tokens.Next();
+  const auto zero = tokens.Next();
+  const auto calValue = cal ? ParseInteger(*cal) : std::nullopt;
+  const auto zeroValue = zero ? ParseInteger(*zero) : std::nullopt;
+  if (!calValue || !zeroValue || std::llabs(*calValue) > 1000000000 ||
+      std::llabs(*zeroValue) > 1000000000)
+    return HeaderResult::Bad;
+  Controls& c = m.controls;
+  c.CalStep.text = std::to_string(*calValue);
+  c.ZERO.text = std::to_string(*zeroValue);
+  c.CalStep.font = FontColour::Green;
+  c.ZERO.font = FontColour::Green;
+  m.scanCalStep = static_cast<int>(*calValue);
+  return HeaderResult::Read;
+}
+
+}  // namespace
+
+int ScanRowCount(const Model& m) {
+  const int n = m.controls.UpDown1.position;
+  return n < 0 ? 0 : (n > kMaxScanRows ? kMaxScanRows : n);
+}
+
+bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record) {
+  const fs::path file(path);
+  const std::string name = file.filename().string();
+  const std::string extension = file.extension().string();  // with its dot
+  if (name.size() < 3 || extension.size() < 2 || file.stem().string().size() < 3) {
+    op.Warning("Cannot read the scan file " + name +
+               ": a scan file name needs at least three characters before its extension.");
+    return false;
+  }
+
+  m.instrumentNumber = extension.substr(1);
+
+  // Header file: cal step and zero step of the instrument.
+  const fs::path directory = file.parent_path();
+  switch (ReadHeader(m, FindIgnoringCase(directory, "dsp" + extension))) {
+    case HeaderResult::Read:
+      break;
+    case HeaderResult::Missing:
+      ToInteger(m.controls.ZERO.text);
+      m.scanCalStep = ToInteger(m.controls.CalStep.text);
+      break;
+    case HeaderResult::Bad:
+      op.Warning("Cannot read the header file dsp" + extension +
+                 ": its cal step and zero step are not two whole numbers.");
+      return false;
+  }
+
+  // Instrument check: every scan of a test comes from one instrument.
+  if (extension != m.previousExtension) {
+    if (m.previousExtension != "000")
+      op.Warning("This file is not from the same instrument as the previous one.");
+    m.previousExtension = extension;
+  }
+  m.controls.InstN.text = extension.substr(1);
+
+  std::string text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const FileError&) {
+    op.Warning("Cannot open the scan file " + name + ".");
+    return false;
+  }
+  TokenStream tokens(text);
+
+  const auto wavelengthToken = tokens.Next();
+  const auto wavelength = wavelengthToken ? ParseReal(*wavelengthToken) : std::nullopt;
+  if (!wavelength) {
+    op.Warning("Cannot read the scan file " + name + ": it does not begin with a wavelength.");
+    return false;
+  }
+  if (*wavelength > 7000 || *wavelength < 2600) {
+    op.Warning("Bad data.");
+    return false;
+  }
+  record.wavelength = static_cast<float>(*wavelength);
+
+  const int n = ScanRowCount(m);
+  ScanRows rows;
+  rows.n = n;
+  double minimum = 1e10;
+  bool silenced = false;
+  for (int i = 1; i <= n; ++i) {
+    const auto stepToken = tokens.Next();
+    const auto countToken = stepToken ? tokens.Next() : std::nullopt;
+    if (!countToken) {
+      op.Warning(Format("Cannot read the scan file %s: it ends after %d of its %d rows.",
+                        name.c_str(), i - 1, n));
+      return false;
+    }
+    const auto step = ParseInteger(*stepToken);
+    const auto count = ParseReal(*countToken);
+    if (!step || !count) {
+      const std::string& bad = !step ? *stepToken : *countToken;
+      op.Warning(Format("Cannot read the scan file %s: '%s' in row %d is not a number.",
+                        name.c_str(), bad.c_str(), i));
+      return false;
+    }
+    long long s = *step;
+    if (s < 0) {
+      if (!silenced && op.StepWarning("Negative step number in file.") == StepAnswer::Ignore)
+        silenced = true;
+      s = 0;
+    }
+    if (s > 12000) {
+      if (!silenced && op.StepWarning("Too large step number in file.") == StepAnswer::Ignore)
+        silenced = true;
+      s = 12000;
+    }
+    const double k = *count;
+    if (k > 1e8 || k < 0) {
+      op.Warning("Counts out of limits.");
+      return false;
+    }
+    rows.step[i] = static_cast<int>(s);
+    rows.counts[i] = k;
+    record.step[i] = static_cast<float>(s);
+    if (k < minimum) minimum = k;
+  }
+
+  // The slit: a trailer line "slit N" after the rows decides it; the third character of the
+  // name otherwise. Names with two-digit line numbers carry the slit in the fourth character,
+  // which only the trailer gets right.
+  const char slit = TrailerSlit(tokens.Rest()).value_or(name[2]);
+  if (slit < '0' || slit > '5') {
+    op.Warning(Format("Cannot use the scan file %s: its slit '%c' is not one of 0 to 5.",
+                      name.c_str(), slit));
+    return false;
+  }
+  record.slitText = slit;
+
+  record.nominalCentre = n >= 1 ? record.step[1] + 150.0f : 150.0f;
+
+  // Minimum subtraction, then dead-time correction by fixed-point iteration of
+  // t = c exp(t * dead time), eight passes from t = c.
+  for (int i = 1; i <= n; ++i) {
+    const double c = rows.counts[i] - minimum;
+    double t = c;
+    for (int pass = 0; pass < 8; ++pass) t = c * std::exp(t * kDeadTime);
+    // Above some 1e7 counts the correction diverges: such a row is as unusable as a count
+    // beyond the limits.
+    if (!std::isfinite(t)) {
+      op.Warning("Counts out of limits.");
+      return false;
+    }
+    rows.counts[i] = t;
+    record.counts[i] = static_cast<float>(t);
+  }
+
+  FindLineCentre(rows, record);
+  return true;
+}
+
+}  // namespace gc

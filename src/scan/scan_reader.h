@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "shell/model.h"
+#include "shell/operator.h"
+
+// Reading one lamp-line scan file, with the test's header file, into a LineScan.
+namespace gc {
+
+// Reads the scan file `path` (directory included) into `record`. Takes the cal step and zero
+// step from the header file "dsp" + the scan's extension in the same directory, checks the
+// instrument, validates and clamps the rows, subtracts the minimum, corrects dead time and finds
+// the line's centre and width. Returns false, after a warning to the operator, when the file
+// cannot be used; `record` must then not be stored.
+bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record);
+
+// Number of rows read from each scan (the scan-length setting), limited to what a LineScan holds.
+int ScanRowCount(const Model& m);
+
+}  // namespace gc

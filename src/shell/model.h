@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "shell/chart.h"
+#include "shell/controls.h"
+#include "shell/scan_table.h"
+
+// The one program-wide model: the scans, the shared state, the fitted polynomials, the
+// dispersion-constants holders and the window's controls. The program has exactly one; tests make
+// as many as they like.
+namespace gc {
+
+inline constexpr int kGridCellSize = 15;
+
+// The window's controls, named as in the window's design, with their design values.
+struct Controls {
+  // Instrument settings along the top.
+  Edit ZERO{"2669", true, true, FontColour::Red, {}};
+  Edit CalStep{"138", true, true, FontColour::Red, {}};
+  Edit InstN{"---", false, true, FontColour::Green, {}};
+  Edit StepRange{"4", true, true, FontColour::Normal, {}};
+  UpDown UpDown2{4, 4, 50};
+  CheckBox Hg{"Narrow slit 0", false, true, false};
+  CheckBox cMax{"cMax", false, true, false};
+  RadioButton BassNPaur{"Bass and Paur", true};
+  RadioButton bnSerdyuchenko{"bnSerdyuchenko", false};
+  Edit O3T{"-45.0", true, true, FontColour::Normal, "O3 T Celsius"};
+
+  // File browser on the left.
+  FilterList FilterComboBox1{{{"Scan files (w*.*)", "w*.*"}, {"All files (*.*)", "*.*"}}, 0};
+  FileList Files;
+  CheckBox OneDay{"Show day"};
+  Edit JD{"", false};
+  Edit ScanLength{"62", true, false};
+  UpDown UpDown1{62, 0, 1000};
+  CheckBox cMan{"cMan", false, true, false};
+
+  // Charts in the middle.
+  PageControl PageControl2{
+      {"Scan", "Fit vs. slits", "Fit vs. lines", "Fit vs. steps", "Fit vs. wl.", "DCF diff"}, 0};
+  Chart Graph;
+  Chart Chart1, Chart2, Chart3, Chart4, Chart5;
+  CheckBox showSlit0{"slit0"};
+  CheckBox extended{"extended"};
+
+  // Grid panel and command buttons on the right.
+  Label Label1{" 0    1   2   3   4   5"};
+  CheckBox SaveChecked{"Chkd only", false,           true,
+                       true,        BoxColour::Face, "Save checked only to .dat file"};
+  SlitSlotArray<CheckBox> LineGrid;              // slots 1..20 exist
+  std::array<Label, kUsedSlots + 1> SlotLabels;  // 1..20
+  Button Process{"Process"};
+  CheckBox UseCubic{"Use cubic polinomial"};  // checkable item of the pop-up menu `Cubic`
+  Button Clear{"Clear"};
+  Button Save{"Save", false};
+
+  // Result pages and the DCF row along the bottom.
+  PageControl PageControl1{
+      {"Slit 0", "Slit 1", "Slit 2", "Slit 3", "Slit 4", "Slit 5", "Abs.", "Fit"}, 0};
+  std::array<Memo, kSlitCount> SlitMemos;  // the memos Slit0 to Slit5
+  Memo Absorp;
+  Memo Fit;
+  CheckBox SaveDCF{"Save new coeff.",
+                   false,
+                   true,
+                   true,
+                   BoxColour::Face,
+                   "Check if you want the new coefficients to be saved in a file. NOTE: The DCF "
+                   "file is saved only when SAVE button is clicked."};
+  Button Button2{"to", false, "Click to choose a file to save the new coefficients into."};
+  Edit DCFname{"", false};
+  Label Label20{"Compare new DCF "};
+  Button Button1{"to", true, "Click to choose an 'old' DCF file to compare to."};
+  Edit OldDCFname;
+  CheckBox NewDsp{"Cubic"};
+  Button btnMarkForOzone{"MK O3"};
+};
+
+struct Model {
+  Model();
+
+  // Scans and the state shared by loading, fitting and reporting.
+  ScanTable scanTable;
+  SlitSlotArray<std::string> fileNames;
+  std::string instrumentNumber;
+  std::string previousExtension = "000";
+  int scanCalStep = 138;
+  int lineCount = 0;
+  int currentSlot = -1;
+  int currentSlit = -1;
+  double manualCentre = 0;
+  FitPoints fitPoints;
+
+  // Fitting.
+  SlitPolynomials polynomials;
+  bool fitIncomplete = false;
+  std::array<double, kSlitCount> offsetCorrections{};
+  // Cubic setting (NewDsp) of the last processing run; -1 before the first run.
+  int processedCubic = -1;
+
+  // Dispersion-constants holders.
+  DispersionConstants oldDcf;
+  bool oldDcfLoaded = false;
+  DispersionConstants dcf1, dcf2;
+  std::string dcf1Name, dcf2Name;
+
+  int ozoneMarkState = 0;
+
+  Controls controls;
+};
+
+// Grid box of (slit, slot) and the text of its slot label.
+inline CheckBox& GridBox(Model& m, int slit, int slot) {
+  return m.controls.LineGrid[slit][slot];
+}
+
+}  // namespace gc

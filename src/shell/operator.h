@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The person at the screen, as the handlers see them: warning boxes, the OK/Ignore step
+// warnings and the file choosers. The window implements it with Qt dialogs, the batch command
+// with the console, the tests with a script.
+namespace gc {
+
+enum class StepAnswer { Ok, Ignore };
+
+// Settings of a file dialog as the handlers prepare them.
+struct FileDialogSettings {
+  std::string title;
+  std::string fileName;  // initial file name, e.g. "dcf*.185"
+  std::string initialDirectory;
+  std::string defaultExtension;   // without the dot
+  std::string filterDescription;  // one filter entry, empty for none
+  std::string filterMask;
+  bool confirmOverwrite = false;
+};
+
+class Operator {
+ public:
+  virtual ~Operator() = default;
+  // A modal box titled "Warning!" with one OK button.
+  virtual void Warning(const std::string& text) = 0;
+  // A warning dialog with the buttons OK and Ignore.
+  virtual StepAnswer StepWarning(const std::string& text) = 0;
+  // File choosers; nothing when the person cancels.
+  virtual std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) = 0;
+  virtual std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) = 0;
+};
+
+}  // namespace gc

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The scans of one dispersion test and the records that the loading, fitting and reporting
+// commands share.
+namespace gc {
+
+inline constexpr int kSlitCount = 6;       // exit slits 0 to 5
+inline constexpr int kSlotCapacity = 25;   // line slots 0 to 24 of the table
+inline constexpr int kUsedSlots = 20;      // slots 1 to 20 take scans
+inline constexpr int kScanCapacity = 700;  // rows 1 to 699 of a scan
+inline constexpr int kMaxScanRows = kScanCapacity - 1;
+inline constexpr float kEmptyWavelength = -999.0f;
+
+// One scan of one lamp line through one slit. All numbers are 32-bit floats: the computations
+// that produce them run in double precision and each result is rounded once when stored.
+struct LineScan {
+  float wavelength = kEmptyWavelength;  // nominal wavelength in Angstrom; -999 marks an empty cell
+  char slitText = ' ';                  // the slit digit as read from the file
+  std::array<float, kScanCapacity> step{};    // rows 1..N; element 0 holds no row
+  std::array<float, kScanCapacity> counts{};  // minimum subtracted, dead time corrected
+  float nominalCentre = 0;                    // step[1] + 150, where the line was expected
+  float lowSlope = 0;
+  float lowIntercept = 0;
+  float highSlope = 0;
+  float highIntercept = 0;
+  float fitSlope = 0;          // common flank slope p2 of the joint triangle fit
+  float fitLowIntercept = 0;   // p1
+  float fitHighIntercept = 0;  // p3
+  float centre = 0;            // midpoint of the joint fit's zero crossings, in steps
+  float width = 0;             // distance of the zero crossings, in steps
+  float centroid = 0;          // count-weighted mean step
+  float apexStep = 0;          // where the two separate flank lines cross
+  float resolution = 0;        // wavelength span of the width, in Angstrom
+
+  bool InUse() const { return wavelength != kEmptyWavelength; }
+};
+
+// LineScan cells indexed [slit 0..5][slot 0..24]; slots 1..20 are used. Kept on the heap: a
+// table is some 850 kB.
+class ScanTable {
+ public:
+  ScanTable() : cells_(kSlitCount * kSlotCapacity) {}
+  LineScan& at(int slit, int slot) { return cells_.at(slit * kSlotCapacity + slot); }
+  const LineScan& at(int slit, int slot) const { return cells_.at(slit * kSlotCapacity + slot); }
+
+ private:
+  std::vector<LineScan> cells_;
+};
+
+// Marks every cell empty by its wavelength alone; the other fields keep their old values, which
+// no reader uses.
+void EmptyScanTable(ScanTable& table);
+
+template <typename T>
+using SlitSlotArray = std::array<std::array<T, kSlotCapacity>, kSlitCount>;
+
+// Per slit the quadratic c0, c1, c2 of wavelength (Angstrom) against step, as a
+// dispersion-constants file carries them.
+struct DispersionConstants {
+  std::array<std::array<double, 3>, kSlitCount> c{};
+};
+
+// The fit points of each slit's last wavelength fit, numbered 1..n in ascending slot order
+// (element 0 is unused).
+struct FitPoints {
+  std::array<std::array<int, kUsedSlots + 1>, kSlitCount> slot{};
+  std::array<std::array<double, kUsedSlots + 1>, kSlitCount> wavelength{};
+  std::array<std::array<double, kUsedSlots + 1>, kSlitCount> fittedWavelength{};
+  std::array<int, kSlitCount> count{};
+};
+
+// The fitted polynomials of every slit. Coefficient i multiplies the step to the power i.
+struct SlitPolynomials {
+  using Row = std::array<double, 4>;
+  std::array<Row, kSlitCount> dispersion{};
+  std::array<Row, kSlitCount> derivedQuadratic{};
+  std::array<std::array<double, 3>, kSlitCount> resolutionPolynomial{};
+  int termCount = 4;
+  int resolutionTermCount = 3;
+};
+
+}  // namespace gc

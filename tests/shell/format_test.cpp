@@ -1,0 +1,68 @@
+#include "shell/format.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/text_convert.h"
+
+namespace gc {
+namespace {
+
+TEST(FormatPicture, FollowsThePictureRules) {
+  struct Case {
+    double value;
+    const char* picture;
+    const char* expected;
+  } cases[] = {
+      {3, "00", "03"},
+      {12, "00", "12"},
+      {3341.48388671875, "####.00", "3341.48"},
+      {2893.6, "####.00", "2893.60"},
+      {-1.234, "##0.00", "-1.23"},
+      {-0.001, "##0.00", "0.00"},
+      {0.5, "##0.00", "0.50"},
+      {2.345, "##0.00", "2.35"},  // half away from zero on the decimal form
+      {2000, "####", "2000"},
+      {0, "####", ""},
+      {2500.7, "####.0   ", "2500.7   "},
+      {-3.25, "##0.0 ", "-3.3 "},
+      {1.5, "###0", "2"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatPicture(c.value, c.picture), c.expected) << c.value << " " << c.picture;
+}
+
+TEST(FormatGeneral, ShortestTextUpTo15Digits) {
+  EXPECT_EQ(FormatGeneral(3000), "3000");
+  EXPECT_EQ(FormatGeneral(3341.4830000000002), "3341.483");
+  EXPECT_EQ(FormatGeneral(-0.3743), "-0.3743");
+  EXPECT_EQ(FormatGeneral(0.1 + 0.2), "0.3");
+}
+
+TEST(Format, IsPrintf) {
+  EXPECT_EQ(Format("%8.2f|", 3032.456), " 3032.46|");
+}
+
+TEST(TextConvert, WholeAndDecimalNumbers) {
+  EXPECT_EQ(ToInteger("138"), 138);
+  EXPECT_EQ(ToInteger(" -12 "), -12);
+  EXPECT_EQ(ToInteger("+7"), 7);
+  EXPECT_DOUBLE_EQ(ToDecimal("-45.0"), -45.0);
+  EXPECT_DOUBLE_EQ(ToDecimal("1e3"), 1000.0);
+  EXPECT_DOUBLE_EQ(ToDecimal(" 2669 "), 2669.0);
+}
+
+TEST(TextConvert, BadTextIsAConversionErrorNamingIt) {
+  for (const char* bad : {"", "138.0", "12a", "+-3", "abc", "99999999999"}) {
+    try {
+      ToInteger(bad);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos);
+    }
+  }
+  for (const char* bad : {"", "nan", "inf", "-infinity", "1.2.3", "4,5", "e5"})
+    EXPECT_THROW(ToDecimal(bad), ConversionError) << bad;
+}
+
+}  // namespace
+}  // namespace gc

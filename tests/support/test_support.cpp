@@ -1,0 +1,34 @@
+#include "support/test_support.h"
+
+#include <fstream>
+#include <random>
+
+namespace gc::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() /
+          ("gratingcal-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& content) const {
+  const auto p = path_ / name;
+  std::ofstream out(p, std::ios::binary);
+  out << content;
+  return p.string();
+}
+
+std::string FixturePath(const std::string& relative) {
+  return std::string(GC_FIXTURES_DIR) + "/" + relative;
+}
+std::string RealDataPath(const std::string& relative) {
+  return std::string(GC_REAL_DATA_DIR) + "/" + relative;
+}
+
+}  // namespace gc::test
