@@ -5,6 +5,7 @@
 
 #include "shell/chart.h"
 #include "shell/controls.h"
+#include "shell/operator.h"
 #include "shell/scan_table.h"
 
 // The one program-wide model: the scans, the shared state, the fitted polynomials, the
@@ -105,6 +106,9 @@ struct Model {
   bool oldDcfLoaded = false;
   DispersionConstants dcf1, dcf2;
   std::string dcf1Name, dcf2Name;
+  // The open dialog `OpenDcf` shared by the three choosers of dispersion-constants files and the
+  // chart's bitmap export; it keeps its file name and default extension between uses.
+  FileDialogSettings openDcf{"Choose a dcf-file."};
 
   int ozoneMarkState = 0;
 
