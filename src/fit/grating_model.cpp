@@ -1,0 +1,161 @@
+#include "fit/grating_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fit/least_squares.h"
+#include "shell/format.h"
+
+namespace gc {
+
+namespace {
+
+constexpr int kMaxTransferPasses = 1000;
+constexpr double kAngleTolerance = 1e-14;
+
+[[noreturn]] void OutOfRange(double lambda, int fromSlit, int toSlit, const char* why) {
+  throw GratingModelError(Format(
+      "The wavelength %.3f A carried from slit %d to slit %d lies outside the grating model's "
+      "range (%s).",
+      lambda, fromSlit, toSlit, why));
+}
+
+// asin that refuses an argument outside -1..1 instead of returning not-a-number.
+bool CheckedAsin(double x, double& result) {
+  if (!(x >= -1.0 && x <= 1.0)) return false;
+  result = std::asin(x);
+  return true;
+}
+
+}  // namespace
+
+double GratingAngleOffset() {
+  static const double phi = 2.0 * std::asin(kGratingA / kGratingR);
+  return phi;
+}
+
+double SlitAngle(int slit, double correction) {
+  return 2.0 * std::asin((kGratingB - kGratingA + kSlitOffsets.at(slit) + correction) / kGratingR);
+}
+
+double WavelengthAtGratingAngle(double t, double theta) {
+  return (std::sin(t - GratingAngleOffset()) + std::sin(t + theta)) * (1.0 / kGrooveDensity) * 1e7;
+}
+
+double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom, double pTo) {
+  const double phi = GratingAngleOffset();
+  double thetaFrom = 0, thetaTo = 0;
+  const double base = kGratingB - kGratingA;
+  if (!CheckedAsin((base + kSlitOffsets.at(fromSlit) + pFrom) / kGratingR, thetaFrom) ||
+      !CheckedAsin((base + kSlitOffsets.at(toSlit) + pTo) / kGratingR, thetaTo))
+    OutOfRange(lambda, fromSlit, toSlit, "slit correction too large");
+  thetaFrom *= 2.0;
+  thetaTo *= 2.0;
+
+  // The grating angle at which lambda is centred on the first slit, by fixed-point iteration of
+  // the grating equation solved for the incidence angle.
+  double t = phi;
+  double previous = 1000.0;
+  int passes = 0;
+  while (std::fabs(t - previous) > kAngleTolerance) {
+    if (passes++ == kMaxTransferPasses)
+      OutOfRange(lambda, fromSlit, toSlit, "the grating angle does not converge");
+    previous = t;
+    double incidence = 0;
+    if (!CheckedAsin(kGrooveDensity * (lambda * 1e-7) - std::sin(t + thetaFrom), incidence))
+      OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
+    t = phi + incidence;
+  }
+  return WavelengthAtGratingAngle(t, thetaTo);
+}
+
+JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations) {
+  if (rows.empty()) throw MatrixError("The joint dispersion fit has no selected lines.");
+  if (degree < 0 || degree > kMaxJointDegree)
+    throw MatrixError(
+        Format("The joint dispersion fit cannot fit a polynomial of degree %d.", degree));
+  if (iterations < 1)
+    throw MatrixError(
+        Format("The joint dispersion fit needs at least one pass, not %d.", iterations));
+  for (const LineRow& r : rows)
+    if (r.slit < 0 || r.slit >= kSlitCount)
+      throw MatrixError(Format("The joint dispersion fit got a line of slit %d.", r.slit));
+  const int n = static_cast<int>(rows.size());
+  const int terms = degree + 1;
+
+  // Steps normalised around the middle of their range, so that the columns of the design
+  // matrix have comparable sizes.
+  const auto [lo, hi] =
+      std::minmax_element(rows.begin(), rows.end(),
+                          [](const LineRow& a, const LineRow& b) { return a.centre < b.centre; });
+  const double mid = (hi->centre + lo->centre) / 2.0;
+  DesignMatrix design(n, terms);
+  for (int i = 0; i < n; ++i) {
+    const double u = (rows[i].centre - mid) / 10000.0;
+    design(i, 0) = 1.0;
+    for (int j = 1; j < terms; ++j) design(i, j) = design(i, j - 1) * u;
+  }
+  const LeastSquaresSolver solver(design);  // the design does not change during the fit
+
+  JointFitResult result;
+  result.degree = degree;
+  auto& p = result.offsetCorrections;
+  p.fill(0.0);
+
+  std::vector<double> y(n), fitted(n);
+  for (int s = 0; s < kSlitCount; ++s) {
+    std::vector<double> a;
+    for (int pass = 0; pass < iterations; ++pass) {
+      // Every line carried to the target slit, in units of 1000 Angstrom.
+      for (int i = 0; i < n; ++i)
+        y[i] =
+            TransferWavelength(rows[i].wavelength, rows[i].slit, s, p[rows[i].slit], p[s]) / 1000.0;
+      a = solver.Solve(y);
+
+      // The fitted wavelengths carried back to each line's own slit; the mean residual per slit
+      // moves that slit's correction towards the target slit's.
+      std::array<double, kSlitCount> sum{};
+      std::array<int, kSlitCount> count{};
+      for (int i = 0; i < n; ++i) {
+        double f = 0;
+        for (int j = 0; j < terms; ++j) f += design(i, j) * a[j];
+        fitted[i] = 1000.0 * f;
+        const double z = TransferWavelength(fitted[i], s, rows[i].slit, p[s], p[rows[i].slit]) -
+                         rows[i].wavelength;
+        sum[rows[i].slit] += z;
+        ++count[rows[i].slit];
+      }
+      std::array<double, kSlitCount> q{};
+      for (int k = 0; k < kSlitCount; ++k) q[k] = count[k] ? -sum[k] / count[k] : 0.0;
+      for (int k = 0; k < kSlitCount; ++k) p[k] += q[k] / 10.0;
+      for (int k = 0; k < kSlitCount; ++k) p[k] -= 0.1 * q[s];
+    }
+
+    // From the normalised step back to the step x: expand sum a_j ((x - mid) / 10000)^j.
+    static constexpr double kFactorial[] = {1, 1, 2, 6, 24, 120};
+    const double shift = -mid / 10000.0;
+    for (int i = 0; i <= degree; ++i) {
+      double c = 0;
+      for (int j = i; j <= degree; ++j)
+        c += a[j] * (kFactorial[j] / (kFactorial[i] * kFactorial[j - i])) * std::pow(shift, j - i) /
+             std::pow(10000.0, i);
+      result.coefficients[s][i] = 1000.0 * c;
+    }
+  }
+  return result;
+}
+
+void StoreJointFit(SlitPolynomials& p, const JointFitResult& result) {
+  for (int s = 0; s < kSlitCount; ++s) {
+    for (int i = 0; i < 4; ++i) {
+      p.dispersion[s][i] = i <= result.degree ? result.coefficients[s][i] : 0.0;
+      p.derivedQuadratic[s][i] = p.dispersion[s][i];
+    }
+    // The derived set is the economised quadratic alone, as the dispersion-constants file
+    // carries it.
+    p.derivedQuadratic[s][3] = 0.0;
+    DeriveQuadratic(p, s);
+  }
+}
+
+}  // namespace gc
