@@ -1,0 +1,230 @@
+#include "scan/scan_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scan/scan_fixture.h"
+#include "shell/text_convert.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+using test::HeaderText;
+using test::ScanText;
+using test::ScriptedOperator;
+using test::TempDir;
+using test::Triangle;
+
+// A model reading scans of 20 rows.
+struct ReaderTest : ::testing::Test {
+  ReaderTest() { m.controls.UpDown1.position = 20; }
+  bool Read(const std::string& name, const std::string& text) {
+    return ReadScanFile(m, op, dir.Write(name, text), rec);
+  }
+  Model m;
+  ScriptedOperator op;
+  TempDir dir;
+  LineScan rec;
+};
+
+TEST_F(ReaderTest, ReadsHeaderRowsAndFindsTheLine) {
+  dir.Write("dsp.185", HeaderText(1020, 1733));
+  ASSERT_TRUE(Read("w13106.185", ScanText(3133.167, Triangle(1000, 20, 1100, 55, 5000, 70))));
+  EXPECT_TRUE(op.warnings.empty());
+  EXPECT_EQ(m.controls.CalStep.text, "1020");
+  EXPECT_EQ(m.controls.ZERO.text, "1733");
+  EXPECT_EQ(m.controls.CalStep.font, FontColour::Green);
+  EXPECT_EQ(m.controls.ZERO.font, FontColour::Green);
+  EXPECT_EQ(m.scanCalStep, 1020);
+  EXPECT_EQ(m.instrumentNumber, "185");
+  EXPECT_EQ(m.controls.InstN.text, "185");
+  EXPECT_FLOAT_EQ(rec.wavelength, 3133.167f);
+  EXPECT_EQ(rec.slitText, '3');
+  EXPECT_EQ(rec.nominalCentre, 1150.0f);
+  EXPECT_EQ(rec.step[20], 1190.0f);
+  EXPECT_EQ(rec.counts[1], 0.0f);  // the floor of 70 is the minimum and is subtracted
+  EXPECT_NEAR(rec.centre, 1100, 0.01);
+  EXPECT_NEAR(rec.width, 110, 0.05);
+}
+
+TEST_F(ReaderTest, DeadTimeCorrectionRaisesHighCounts) {
+  // 100000 counts above the floor become t = c exp(t * 3.5e-8), some 0.35 % more.
+  auto rows = Triangle(1000, 20, 1100, 55, 0);
+  rows[10].second = "100000";
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, rows)));
+  double t = 100000;
+  for (int i = 0; i < 8; ++i) t = 100000 * std::exp(t * 3.5e-8);
+  EXPECT_FLOAT_EQ(rec.counts[11], static_cast<float>(t));
+}
+
+TEST_F(ReaderTest, WithoutHeaderTheCalStepFieldIsTheScansCalStep) {
+  m.controls.CalStep.text = "141";
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  EXPECT_EQ(m.scanCalStep, 141);
+  EXPECT_EQ(m.controls.CalStep.font, FontColour::Red);
+}
+
+TEST_F(ReaderTest, WithoutHeaderABadFieldIsAConversionError) {
+  m.controls.ZERO.text = "26x9";
+  EXPECT_THROW(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
+               ConversionError);
+}
+
+TEST_F(ReaderTest, WavelengthAndCountLimits) {
+  struct Case {
+    double wavelength;
+    const char* count;  // of row 5
+    bool ok;
+    const char* warning;
+    double floor = 0;
+  } cases[] = {
+      {2600, "10", true, ""},
+      {7000, "10", true, ""},
+      {2599.9, "10", false, "Bad data."},
+      {7000.1, "10", false, "Bad data."},
+      {3000, "0", true, ""},
+      // 1e8 passes the limits; on a floor that high the corrected counts stay small.
+      {3000, "1e8", true, "", 99990000},
+      {3000, "-0.5", false, "Counts out of limits."},
+      {3000, "100000001", false, "Counts out of limits."},
+      // Above some 1e7 counts over the floor the dead-time correction has no solution (it
+      // diverges); such a reading is refused like a count beyond the limits.
+      {3000, "9e7", false, "Counts out of limits."},
+  };
+  for (const auto& c : cases) {
+    op.warnings.clear();
+    auto rows = Triangle(1000, 20, 1100, 55, 5000, c.floor);
+    rows[4].second = c.count;
+    EXPECT_EQ(Read("w11106.185", ScanText(c.wavelength, rows)), c.ok)
+        << c.wavelength << " " << c.count;
+    if (c.ok)
+      EXPECT_TRUE(op.warnings.empty());
+    else
+      EXPECT_EQ(op.warnings, std::vector<std::string>{c.warning});
+  }
+}
+
+TEST_F(ReaderTest, StepsAreClampedAndIgnoreSilencesTheRestOfTheFile) {
+  auto rows = Triangle(1000, 20, 1100, 55, 5000);
+  rows[0].first = "-5";
+  rows[1].first = "12001";
+  rows[2].first = "-7";
+  op.stepAnswers = {StepAnswer::Ok, StepAnswer::Ignore};
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, rows)));
+  EXPECT_EQ(rec.step[1], 0.0f);
+  EXPECT_EQ(rec.step[2], 12000.0f);
+  EXPECT_EQ(rec.step[3], 0.0f);
+  EXPECT_EQ(op.stepWarnings, (std::vector<std::string>{"Negative step number in file.",
+                                                       "Too large step number in file."}));
+  // The next file asks again, for each of its three steps when answered OK.
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, rows)));
+  EXPECT_EQ(op.stepWarnings.size(), 5u);
+}
+
+TEST_F(ReaderTest, InstrumentWarningOnlyWhenTheExtensionChanges) {
+  const std::string scan = ScanText(3000, Triangle(1000, 20, 1100, 55, 5000));
+  ASSERT_TRUE(Read("w11106.123", scan));
+  ASSERT_TRUE(Read("w11106.123", scan));
+  EXPECT_TRUE(op.warnings.empty());
+  ASSERT_TRUE(Read("w11106.124", scan));  // loaded all the same
+  EXPECT_EQ(op.warnings, std::vector<std::string>{
+                             "This file is not from the same instrument as the previous one."});
+  EXPECT_EQ(m.previousExtension, ".124");
+}
+
+TEST_F(ReaderTest, LongExtensionWorksLikeAnyOther) {
+  ASSERT_TRUE(Read("w11106.1234567890ab", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  EXPECT_EQ(m.instrumentNumber, "1234567890ab");
+  EXPECT_EQ(m.previousExtension, ".1234567890ab");
+}
+
+TEST_F(ReaderTest, FlatScanBecomesZerosAndTheFallbackLine) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < 20; ++i) rows.emplace_back(std::to_string(1000 + 10 * i), "70");
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, rows)));
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(rec.counts[i], 0.0f);
+  EXPECT_EQ(rec.width, 1000.0f);
+  EXPECT_TRUE(std::isfinite(rec.centroid));
+}
+
+TEST_F(ReaderTest, TrailerSlitLineDecidesTheSlit) {
+  // Real names with two-digit line numbers carry the slit in the fourth character.
+  const std::string trailer = "eof\r\nslit  4 \r\nZERO  1733 \r\nCalStep 1020\r\n\x1a";
+  ASSERT_TRUE(Read("W11410619.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000), trailer)));
+  EXPECT_EQ(rec.slitText, '4');
+  ASSERT_TRUE(Read("W12410619.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000), "eof\r\n")));
+  EXPECT_EQ(rec.slitText, '2');
+}
+
+// Damaged files: each gives one clear warning naming the file or its problem, and false.
+TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
+  auto rows = Triangle(1000, 20, 1100, 55, 5000);
+  auto shortRows = rows;
+  shortRows.resize(12);
+  auto nanRows = rows;
+  nanRows[3].second = "nan";
+  auto infRows = rows;
+  infRows[3].second = "inf";
+  auto textRows = rows;
+  textRows[6].first = "12a";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;  // empty: no file at all
+    std::string expected;
+  } cases[] = {
+      {"missing file", "w11106.185", "", "Cannot open the scan file w11106.185."},
+      {"too few rows", "w11106.185", ScanText(3000, shortRows),
+       "Cannot read the scan file w11106.185: it ends after 12 of its 20 rows."},
+      {"nan count", "w11106.185", ScanText(3000, nanRows),
+       "Cannot read the scan file w11106.185: 'nan' in row 4 is not a number."},
+      {"inf count", "w11106.185", ScanText(3000, infRows),
+       "Cannot read the scan file w11106.185: 'inf' in row 4 is not a number."},
+      {"text step", "w11106.185", ScanText(3000, textRows),
+       "Cannot read the scan file w11106.185: '12a' in row 7 is not a number."},
+      {"no wavelength", "w11106.185", "abc 1 2",
+       "Cannot read the scan file w11106.185: it does not begin with a wavelength."},
+      {"empty file", "w11106.185", " ",
+       "Cannot read the scan file w11106.185: it does not begin with a wavelength."},
+      {"short name", "w1.185", ScanText(3000, rows),
+       "Cannot read the scan file w1.185: a scan file name needs at least three characters "
+       "before its extension."},
+      {"no extension", "w11106", ScanText(3000, rows),
+       "Cannot read the scan file w11106: a scan file name needs at least three characters "
+       "before its extension."},
+      {"slit 7", "w17106.185", ScanText(3000, rows),
+       "Cannot use the scan file w17106.185: its slit '7' is not one of 0 to 5."},
+      {"slit letter", "w1x106.185", ScanText(3000, rows),
+       "Cannot use the scan file w1x106.185: its slit 'x' is not one of 0 to 5."},
+  };
+  for (const auto& c : cases) {
+    TempDir d;
+    ScriptedOperator o;
+    const std::string path =
+        c.text.empty() ? (d.path() / c.name).string() : d.Write(c.name, c.text);
+    EXPECT_FALSE(ReadScanFile(m, o, path, rec)) << c.what;
+    EXPECT_EQ(o.warnings, std::vector<std::string>{c.expected}) << c.what;
+  }
+}
+
+TEST_F(ReaderTest, UnreadableHeaderNumbersRefuseTheScan) {
+  dir.Write("DSP.185", "DSPv3\r\n185\r\n10619\r\n1020\r\n");
+  EXPECT_FALSE(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  EXPECT_EQ(op.warnings, std::vector<std::string>{
+                             "Cannot read the header file dsp.185: its cal step and zero step are "
+                             "not two whole numbers."});
+  EXPECT_EQ(m.controls.CalStep.text, "138");
+}
+
+TEST_F(ReaderTest, HeaderSkipsLongLinesNineteenCharactersAtATime) {
+  // The first line of 25 characters takes two of the three skipped reads.
+  dir.Write("dsp.185", "1234567890123456789012345\r\nsecond\r\n1020\r\n1733\r\n");
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  EXPECT_EQ(m.controls.CalStep.text, "1020");
+  EXPECT_EQ(m.controls.ZERO.text, "1733");
+}
+
+}  // namespace
+}  // namespace gc
