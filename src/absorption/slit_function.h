@@ -1,5 +1,8 @@
 #pragma once
 
+#include <numbers>
+
+#include "absorption/cross_section_tables.h"
 #include "shell/model.h"
 
 // The absorption coefficient that a slit sees: the laboratory cross-section averaged over the
@@ -24,5 +27,65 @@ OzoneSettings ReadOzoneSettings(const Model& m);
 double OzoneAbsorption(double centre, double halfWidth, const OzoneSettings& settings);
 // Sulphur-dioxide absorption coefficient of the slit, likewise.
 double So2Absorption(double centre, double halfWidth);
+
+// Molecules per cm3 of a gas at 0 C and one atmosphere: turns a cross-section (cm2) into an
+// absorption coefficient per atmosphere-centimetre.
+inline constexpr double kLoschmidtNumber = 2.686754e19;
+
+// The ozone convolution with the Serdyuchenko table visits rows 0 to 7988 (290.00 to 369.88 nm);
+// the table's last row is never reached.
+inline constexpr int kSerdyuchenkoRowsVisited = 7989;
+
+// Where a table wavelength lies relative to a slit window, in the order of the wavelength axis.
+enum class SlitZone { Before, LeftFlank, Top, RightFlank, Past };
+
+// The zone of wavelength x for the window centred at c with half-width h. The four tests are made
+// in this order and the first that holds decides, so a row exactly at c - 0.13 h is in the top
+// and a row exactly at c + h is past.
+inline SlitZone FindSlitZone(double x, double c, double h) {
+  if (x < c - h) return SlitZone::Before;
+  if (x < c - 0.13 * h) return SlitZone::LeftFlank;
+  if (x < c + 0.13 * h) return SlitZone::Top;
+  if (x < c + h) return SlitZone::RightFlank;
+  return SlitZone::Past;
+}
+
+// The slit function's weight of a row inside the window: a triangle of half-base h and peak 1/h
+// cut flat at 0.87 of its height over the middle 26 % of the base. Continuous at every boundary;
+// only the ratios matter because the mean is normalised.
+inline double SlitWeight(SlitZone zone, double x, double c, double h) {
+  switch (zone) {
+    case SlitZone::LeftFlank:
+      return (x - (c - h)) / (h * h);
+    case SlitZone::Top:
+      return 0.87 / h;
+    case SlitZone::RightFlank:
+      return ((c + h) - x) / (h * h);
+    default:
+      return 0;
+  }
+}
+
+// The slit-weighted mean cross-section of the rows 0..rowCount-1 that `rowAt(row)` gives (a
+// CrossSectionRow each, ascending wavelength), as a decadic absorption coefficient. The rows are
+// visited from the first; rows below the window are skipped and the first row at or beyond its
+// upper edge ends the scan. Rows are neither interpolated nor weighted by their spacing: a
+// repeated wavelength counts twice. 0 when no row lies inside the window.
+template <typename RowAt>
+double ConvolveSlitFunction(double centre, double halfWidth, int rowCount, RowAt&& rowAt) {
+  double weightSum = 0;  // W
+  double crossSum = 0;   // S
+  for (int r = 0; r < rowCount; ++r) {
+    const CrossSectionRow row = rowAt(r);
+    const SlitZone zone = FindSlitZone(row.wavelength, centre, halfWidth);
+    if (zone == SlitZone::Before) continue;
+    if (zone == SlitZone::Past) break;
+    const double w = SlitWeight(zone, row.wavelength, centre, halfWidth);
+    weightSum += w;
+    crossSum += w * row.crossSection;
+  }
+  if (weightSum == 0) return 0;
+  return (crossSum / weightSum) * kLoschmidtNumber / std::numbers::ln10;
+}
 
 }  // namespace gc

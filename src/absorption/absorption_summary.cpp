@@ -1,0 +1,62 @@
+#include "absorption/absorption_summary.h"
+
+#include <cmath>
+#include <limits>
+
+#include "absorption/slit_function.h"
+#include "absorption/weights.h"
+#include "fit/slit_polynomials.h"
+#include "shell/format.h"
+#include "shell/text_convert.h"
+
+namespace gc {
+
+namespace {
+
+// The edit's text as a decimal number, its fraction dropped toward zero.
+int TruncatedDecimal(const std::string& text) {
+  const double value = std::trunc(ToDecimal(text));
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    throw ConversionError("'" + text + "' is not a valid integer value");
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+int OzoneMeasurementStep(const Model& m) {
+  const int zero = TruncatedDecimal(m.controls.ZERO.text);
+  const int calStep = TruncatedDecimal(m.controls.CalStep.text);
+  const int stepCorrection = ToInteger(m.controls.CalStep.text) - m.scanCalStep;
+  return zero + calStep + stepCorrection;
+}
+
+std::string FlooredField(double value, int decimals) {
+  // floor(value * 100) * 0.01 for two decimals: the multiplier and the unit as written there.
+  const double scale = decimals == 2 ? 100.0 : 10000.0;
+  const double unit = decimals == 2 ? 0.01 : 0.0001;
+  return FormatGeneral(std::floor(value * scale) * unit);
+}
+
+void AbsorptionSummary(Model& m) {
+  const int p = OzoneMeasurementStep(m);
+  const OzoneSettings ozone = ReadOzoneSettings(m);
+
+  double a = 0;  // ozone coefficient, ozone weighting
+  double b = 0;  // SO2 coefficient, SO2 weighting
+  double c = 0;  // ozone coefficient, SO2 weighting
+  std::string line;
+  for (int i = 0; i < kSlitCount; ++i) {
+    const double wavelength = WavelengthAtStep(m.polynomials, p, i, CoefficientSet::Dispersion);
+    line += FlooredField(wavelength, 2) + "  ";
+    const double halfWidth = 0.5 * ResolutionAtStep(m.polynomials, p, i);
+    const double ozoneCoefficient = -OzoneAbsorption(wavelength, halfWidth, ozone);
+    const double so2Coefficient = -So2Absorption(wavelength, halfWidth);
+    a += ozoneCoefficient * OzoneWeights[i];
+    b += so2Coefficient * So2Weights[i];
+    c += ozoneCoefficient * So2Weights[i];
+  }
+  line += FlooredField(a, 4) + "  " + FlooredField(b, 4) + "  " + FlooredField(c, 4);
+  m.controls.Absorp.lines.push_back(std::move(line));
+}
+
+}  // namespace gc
