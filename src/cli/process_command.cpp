@@ -2,11 +2,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "cli/batch_output.h"
 #include "cli/console_operator.h"
+#include "fit/processing_driver.h"
 #include "scan/file_browser.h"
+#include "shell/line_grid.h"
 #include "shell/model.h"
 
 namespace gc {
@@ -33,9 +36,83 @@ std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
   return loaded;
 }
 
+struct GridCell {
+  int slit;
+  int slot;
+};
+
+// "SLIT:SLOT" with a slit 0 to 5 and a slot 1 to 20; nothing when the text is not such a cell.
+std::optional<GridCell> ParseGridCell(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const auto number = [](const std::string& digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 2) return std::nullopt;
+    for (char c : digits)
+      if (c < '0' || c > '9') return std::nullopt;
+    return std::stoi(digits);
+  };
+  const auto slit = number(text.substr(0, colon));
+  const auto slot = number(text.substr(colon + 1));
+  if (!slit || !slot || *slit >= kSlitCount || *slot < 1 || *slot > kUsedSlots) return std::nullopt;
+  return GridCell{*slit, *slot};
+}
+
+// What the operator types and clicks between loading and Process.
+void ApplyProcessingOptions(Model& m, const ProcessOptions& options,
+                            const std::vector<GridCell>& unchecks) {
+  Controls& c = m.controls;
+  if (!options.zero.empty()) {
+    c.ZERO.text = options.zero.back();
+    ZEROChange(m);
+  }
+  if (!options.calStep.empty()) {
+    c.CalStep.text = options.calStep.back();
+    CalStepChange(m);
+  }
+  if (!options.stepRange.empty()) c.StepRange.text = options.stepRange.back();
+  if (options.cubic) c.NewDsp.checked = true;
+  if (options.serdyuchenko) {
+    c.bnSerdyuchenko.checked = true;
+    c.BassNPaur.checked = false;
+  }
+  if (!options.o3Temp.empty()) c.O3T.text = options.o3Temp.back();
+  for (const GridCell& cell : unchecks)
+    if (GridBox(m, cell.slit, cell.slot).checked) GridBoxClick(m, cell.slit, cell.slot);
+}
+
+// Process, as the button does it; an error that stops the run is reported and gives false.
+bool RunProcessing(Model& m, ConsoleOperator& op, std::ostream& err) {
+  try {
+    ProcessClick(m, op);
+    return true;
+  } catch (const std::exception& e) {
+    err << "Error: " << e.what() << '\n';
+    return false;
+  }
+}
+
+void PrintResultBlocks(std::ostream& out, const Model& m) {
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    PrintMemoBlock(out, "Slit " + std::to_string(slit), m.controls.SlitMemos[slit]);
+  PrintMemoBlock(out, "Fit", m.controls.Fit);
+  PrintMemoBlock(out, "Abs.", m.controls.Absorp);
+}
+
 }  // namespace
 
 int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ostream& err) {
+  // A cell that is not SLIT:SLOT is bad usage, refused before anything is loaded.
+  std::vector<GridCell> unchecks;
+  for (const std::string& text : options.uncheck) {
+    const auto cell = ParseGridCell(text);
+    if (!cell) {
+      err << "gratingcal: --uncheck " << text
+          << ": expected SLIT:SLOT, slit 0 to 5 and slot 1 to 20.\n";
+      return 2;
+    }
+    unchecks.push_back(*cell);
+  }
+
   ConsoleOperator op(err, options.ignoreStepWarnings);
   auto model = std::make_unique<Model>();
   Model& m = *model;
@@ -53,7 +130,17 @@ int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ost
     }
     const std::vector<LoadedFile> loaded = LoadDirectory(m, op);
     PrintFilesBlock(out, loaded);
+    ApplyProcessingOptions(m, options, unchecks);
+
+    // Before Process: the old dispersion-constants file and the ozone marks.
+
+    const bool processed = RunProcessing(m, op, err);
     PrintGridBlock(out, m);
+    PrintResultBlocks(out, m);
+    if (!processed) return 1;
+
+    // After Process: Save (--dcf, --out) and the machine-readable record (--json).
+
   } catch (const std::exception& e) {
     err << "Error: " << e.what() << '\n';
     return 1;

@@ -1,0 +1,112 @@
+#include "fit/processing_driver.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "absorption/absorption_summary.h"
+#include "fit/per_slit_fit.h"
+#include "fit/slit_polynomials.h"
+#include "shell/format.h"
+#include "shell/line_grid.h"
+
+namespace gc {
+
+namespace {
+
+constexpr int kJointFitIterations = 10;
+
+// A step in the middle of a line's flank, truncated toward zero. A centre or width that gives no
+// whole step (a scan re-selected by hand after its fit failed) stops the run with a message.
+int TruncatedStep(double step, int slit, int slot) {
+  if (!(std::fabs(step) < std::numeric_limits<int>::max()))
+    throw std::range_error(
+        Format("The line of slit %d, slot %d has no usable centre and width.", slit, slot));
+  return static_cast<int>(step);
+}
+
+// Uncheck the box of a cell whose scan has gone; true when the cell is selected.
+bool SelectedCell(Model& m, int slit, int slot) {
+  if (!m.scanTable.at(slit, slot).InUse()) SetGridChecked(m, slit, slot, false);
+  return GridBox(m, slit, slot).checked;
+}
+
+// Each selected scan's resolution: the wavelength span of the line's full width at the base,
+// between the two steps half a width either side of its raw centre.
+void ComputeResolutions(Model& m) {
+  const CoefficientSet set = OperationalSet(m.polynomials);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    for (int slot = 1; slot <= kUsedSlots; ++slot) {
+      if (!SelectedCell(m, slit, slot)) continue;
+      LineScan& scan = m.scanTable.at(slit, slot);
+      const double centre = scan.centre;
+      const double width = scan.width;
+      const int hi = TruncatedStep(centre + 0.5 * width, slit, slot);
+      const int lo = TruncatedStep(centre - 0.5 * width, slit, slot);
+      scan.resolution = static_cast<float>(WavelengthAtStep(m.polynomials, hi, slit, set) -
+                                           WavelengthAtStep(m.polynomials, lo, slit, set));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<LineRow> BuildLineList(Model& m) {
+  std::vector<LineRow> rows;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    for (int slot = 1; slot <= kUsedSlots; ++slot) {
+      if (!SelectedCell(m, slit, slot)) continue;
+      const LineScan& scan = m.scanTable.at(slit, slot);
+      rows.push_back({slit, slot, scan.wavelength, scan.centre});
+    }
+  }
+  return rows;
+}
+
+void ProcessClick(Model& m, Operator& op) {
+  const bool cubic = m.controls.NewDsp.checked;
+  m.fitIncomplete = false;
+  m.polynomials.termCount = cubic ? 4 : 3;
+
+  const std::vector<LineRow> lineList = BuildLineList(m);
+
+  if (cubic) {
+    const JointFitResult joint =
+        JointDispersionFit(lineList, m.polynomials.termCount - 1, kJointFitIterations);
+    m.offsetCorrections = joint.offsetCorrections;
+    Memo& fit = m.controls.Fit;
+    fit.lines.clear();
+    for (int s = 0; s < kSlitCount; ++s)
+      fit.lines.push_back(FormatPicture(100 * joint.offsetCorrections[s], "##0.00"));
+    // The cubics into `dispersion`, their economised quadratics into `derivedQuadratic`.
+    StoreJointFit(m.polynomials, joint);
+    FitSlitPolynomials(m, op, FitMode::JointCubic);
+  } else {
+    FitSlitPolynomials(m, op, FitMode::Quadratic);
+  }
+
+  ComputeResolutions(m);
+  FitSlitPolynomials(m, op, FitMode::Resolution);
+
+  m.controls.Save.enabled = true;
+  // The fits now in place are those of this mode; Save compares it with NewDsp.
+  m.processedCubic = cubic ? 1 : 0;
+
+  if (!m.fitIncomplete) AbsorptionSummary(m);
+}
+
+void CalStepChange(Model& m) {
+  m.controls.CalStep.font = FontColour::Green;
+}
+
+void ZEROChange(Model& m) {
+  m.controls.ZERO.font = FontColour::Green;
+}
+
+void UseCubicClick(Model& m) {
+  CheckBox& item = m.controls.UseCubic;
+  item.checked = !item.checked;
+  m.polynomials.termCount = item.checked ? 4 : 3;
+}
+
+}  // namespace gc
