@@ -69,6 +69,8 @@ std::string RoundedDigits(double value, int decimals) {
 }  // namespace
 
 std::string FormatPicture(double value, const std::string& picture) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   // Split the picture into the number part (digit placeholders and the point) and literals.
   const auto firstPlaceholder = picture.find_first_of("0#.");
   const auto lastPlaceholder = picture.find_last_of("0#.");
