@@ -1,0 +1,109 @@
+#include "dcf/comparison_chart.h"
+
+#include <array>
+
+#include "dcf/dcf_file.h"
+
+namespace gc {
+
+namespace {
+
+struct SlitSeries {
+  const char* name;
+  Rgb pointColour;
+};
+
+// The series of each slit 0 to 5 and the colour its points are given.
+constexpr std::array<SlitSeries, kSlitCount> kSlitSeries{{
+    {"PointSeries4", colours::kPurple},
+    {"Series11", colours::kOrange},
+    {"Series12", colours::kBlue},
+    {"Series13", colours::kBlack},
+    {"Series14", colours::kMaroon},
+    {"Series15", colours::kRed},
+}};
+
+constexpr int kLastStep = 10000;
+constexpr int kStepIncrement = 100;
+constexpr double kAxisMax = 3250.0;
+constexpr double kExtendedAxisMax = 3630.0;
+
+// Wavelength of the quadratic c0 + c1 s + c2 s^2 at a whole step; s and s^2 are exact.
+double Wavelength(const std::array<double, 3>& c, int step) {
+  const double s = step;
+  const double s2 = static_cast<double>(static_cast<long long>(step) * step);
+  return c[0] + c[1] * s + c[2] * s2;
+}
+
+}  // namespace
+
+void DrawDcfDifference(Model& m) {
+  if (m.dcf1.c[1][0] * m.dcf2.c[1][0] == 0) return;
+  Chart& chart = m.controls.Chart5;
+  chart.title = m.dcf1Name + " vs. " + m.dcf2Name;
+  for (const SlitSeries& s : kSlitSeries) chart.Get(s.name).Clear();
+  showSlit0Click(m);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    const auto& c1 = m.dcf1.c[slit];
+    const auto& c2 = m.dcf2.c[slit];
+    Series& series = chart.Get(kSlitSeries[slit].name);
+    for (int step = 0; step <= kLastStep; step += kStepIncrement) {
+      const double w1 = Wavelength(c1, step);
+      const double w2 = Wavelength(c2, step);
+      // One step of the first file's dispersion; where it does not move the wavelength the
+      // difference has no size in steps, and the slit gets no point there.
+      const double stepWidth = Wavelength(c1, step + 1) - w1;
+      if (stepWidth == 0) continue;
+      series.Add(w1, (w1 - w2) / stepWidth, kSlitSeries[slit].pointColour);
+    }
+  }
+  extendedClick(m);
+}
+
+void showSlit0Click(Model& m) {
+  m.controls.Chart5.Get(kSlitSeries[0].name).visible = m.controls.showSlit0.checked;
+}
+
+void extendedClick(Model& m) {
+  m.controls.Chart5.bottom.fixedMax = m.controls.extended.checked ? kExtendedAxisMax : kAxisMax;
+}
+
+bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
+                       bool slit0, bool extended, std::string* error) {
+  m.controls.showSlit0.checked = slit0;
+  showSlit0Click(m);
+  m.controls.extended.checked = extended;
+  extendedClick(m);
+  const std::array<std::pair<ComparisonFile, const std::string*>, 2> files{
+      {{ComparisonFile::First, &dcf1Path}, {ComparisonFile::Second, &dcf2Path}}};
+  for (const auto& [which, path] : files) {
+    if (!LoadComparisonFile(m, which, *path)) {
+      if (error) *error = "cannot open the dispersion-constants file " + *path + ".";
+      return false;
+    }
+  }
+  if (m.dcf1.c[1][0] * m.dcf2.c[1][0] == 0) {
+    if (error) {
+      *error = "no comparison: " + (m.dcf1.c[1][0] == 0 ? dcf1Path : dcf2Path) +
+               " gives no constant term for slit 1 (not a dispersion-constants file?).";
+    }
+    return false;
+  }
+  return true;
+}
+
+FileDialogSettings PrepareChartBitmapDialog(Model& m) {
+  m.openDcf.initialDirectory = m.controls.Files.directory;
+  m.openDcf.fileName = "*.bmp";
+  m.openDcf.defaultExtension = "bmp";
+  return m.openDcf;
+}
+
+void SaveChartBitmap(Model& m, Operator& op, const ChartBitmapWriter& write) {
+  const auto chosen = op.ChooseOpenFile(PrepareChartBitmapDialog(m));
+  if (!chosen) return;
+  m.openDcf.fileName = *chosen;
+  write(m.controls.Chart5, *chosen);
+}
+
+}  // namespace gc
