@@ -1,0 +1,283 @@
+#include "fit/processing_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "fit/least_squares.h"
+#include "fit/slit_polynomials.h"
+#include "scan/file_browser.h"
+#include "shell/format.h"
+#include "shell/line_grid.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+using test::ScriptedOperator;
+
+// Stores a scan in its cell as a load leaves it: wavelength, centre and width, box checked.
+void PutScan(Model& m, int slit, int slot, double wavelength, double centre, double width = 44) {
+  LineScan& s = m.scanTable.at(slit, slot);
+  s.wavelength = static_cast<float>(wavelength);
+  s.centre = static_cast<float>(centre);
+  s.width = static_cast<float>(width);
+  s.slitText = static_cast<char>('0' + slit);
+  SetGridChecked(m, slit, slot, true);
+  if (slot > m.lineCount) m.lineCount = slot;
+}
+
+// A quadratic dispersion per slit, some 31 Angstrom between neighbouring slits.
+double TrueWavelength(int slit, double step) {
+  return 2450.0 + 31.0 * slit + 0.25 * step - 3.0e-6 * step * step;
+}
+
+// `lines` scans on every slit, at steps 1200, 1500, ... (the first `lines` of them).
+void PutQuadraticTest(Model& m, int lines) {
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int k = 1; k <= lines; ++k) {
+      const double centre = 900.0 + 300.0 * k + 0.25 * slit;
+      PutScan(m, slit, k, TrueWavelength(slit, centre), centre);
+    }
+}
+
+// Every scan of a real test, loaded as the operator clicks them.
+void LoadRealTest(Model& m, Operator& op, const std::string& folder) {
+  ChangeDirectory(m, test::RealDataPath(folder));
+  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
+    m.controls.Files.selected = static_cast<int>(i);
+    FilesClick(m, op);
+  }
+}
+
+int CheckedCount(const Model& m) {
+  int n = 0;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int slot = 1; slot <= kUsedSlots; ++slot) n += m.controls.LineGrid[slit][slot].checked;
+  return n;
+}
+
+const std::string kTooFew = "A minimum of 3 lines needed for processing! Skiping slit#";
+
+TEST(ProcessClick, QuadraticModeFitsEverySlitAndAppendsTheSummary) {
+  Model m;
+  ScriptedOperator op;
+  PutQuadraticTest(m, 5);
+  m.controls.UseCubic.checked = true;  // the menu item does not choose the mode
+  ProcessClick(m, op);
+  EXPECT_TRUE(op.warnings.empty());
+  EXPECT_EQ(m.polynomials.termCount, 3);
+  EXPECT_EQ(m.polynomials.resolutionTermCount, 2);
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (double step : {1000.0, 2807.0, 3000.0})
+      EXPECT_NEAR(
+          WavelengthAtStep(m.polynomials, static_cast<int>(step), slit, CoefficientSet::Dispersion),
+          TrueWavelength(slit, step), 2e-3);
+  EXPECT_TRUE(m.controls.Save.enabled);
+  EXPECT_EQ(m.processedCubic, 0);
+  EXPECT_TRUE(m.controls.Fit.lines.empty());
+  ASSERT_EQ(m.controls.Absorp.lines.size(), 1u);
+  // Memo: wavelengths, residuals, resolutions, resolution residuals.
+  EXPECT_EQ(m.controls.SlitMemos[2].lines.size(), 4u);
+
+  ProcessClick(m, op);
+  EXPECT_EQ(m.controls.Absorp.lines.size(), 2u);
+}
+
+TEST(ProcessClick, ResolutionIsTheWavelengthSpanOfTheLinesWidth) {
+  Model m;
+  ScriptedOperator op;
+  PutQuadraticTest(m, 4);
+  PutScan(m, 2, 5, TrueWavelength(2, 2500.7), 2500.7, 60.4);
+  ProcessClick(m, op);
+  // hi = trunc(2500.7 + 30.2) = 2530, lo = trunc(2500.7 - 30.2) = 2470, on the fitted set.
+  const float expected =
+      static_cast<float>(WavelengthAtStep(m.polynomials, 2530, 2, CoefficientSet::Dispersion) -
+                         WavelengthAtStep(m.polynomials, 2470, 2, CoefficientSet::Dispersion));
+  EXPECT_EQ(m.scanTable.at(2, 5).resolution, expected);
+  EXPECT_NEAR(expected, 60 * (0.25 - 6e-6 * 2500), 0.01);
+}
+
+TEST(ProcessClick, TooFewLinesInTheQuadraticMode) {
+  struct Case {
+    int slit;      // the slit left with two lines, -1 none
+    bool summary;  // whether the Abs. memo gets a line
+  };
+  for (const Case& k : {Case{0, true}, Case{3, false}, Case{5, false}}) {
+    Model m;
+    ScriptedOperator op;
+    PutQuadraticTest(m, 4);
+    SetGridChecked(m, k.slit, 4, false);
+    SetGridChecked(m, k.slit, 3, false);
+    ProcessClick(m, op);
+    ASSERT_EQ(op.warnings.size(), 1u) << k.slit;
+    EXPECT_EQ(op.warnings[0], kTooFew + std::to_string(k.slit) + ".");
+    EXPECT_TRUE(m.controls.Save.enabled);
+    EXPECT_EQ(m.controls.Absorp.lines.size(), k.summary ? 1u : 0u) << k.slit;
+    EXPECT_EQ(m.fitIncomplete, !k.summary);
+  }
+
+  // Nothing selected: every slit is skipped with its warning, Save is enabled all the same.
+  Model m;
+  ScriptedOperator op;
+  ProcessClick(m, op);
+  EXPECT_EQ(op.warnings.size(), 6u);
+  EXPECT_TRUE(m.controls.Save.enabled);
+  EXPECT_TRUE(m.controls.Absorp.lines.empty());
+
+  // A later complete run clears the flag and appends its summary.
+  PutQuadraticTest(m, 3);
+  ProcessClick(m, op);
+  EXPECT_EQ(m.controls.Absorp.lines.size(), 1u);
+}
+
+TEST(ProcessClick, EmptiedCellIsUncheckedAndLeftOut) {
+  Model m;
+  ScriptedOperator op;
+  PutQuadraticTest(m, 4);
+  m.scanTable.at(1, 2).wavelength = kEmptyWavelength;
+  EXPECT_EQ(BuildLineList(m).size(), 23u);
+  EXPECT_FALSE(m.controls.LineGrid[1][2].checked);
+  ProcessClick(m, op);
+  EXPECT_EQ(m.fitPoints.count[1], 3);
+  EXPECT_EQ(m.fitPoints.slot[1][2], 3);
+}
+
+TEST(ProcessClick, EveryCellOfTheGridSelected) {
+  // All 20 x 6 cells: the line list holds 120 rows, slit by slit, slot by slot.
+  Model real;
+  ScriptedOperator op;
+  LoadRealTest(real, op, "test185_19_108");
+  real.controls.NewDsp.checked = true;
+  ProcessClick(real, op);
+
+  for (bool cubic : {false, true}) {
+    Model m;
+    for (int slit = 0; slit < kSlitCount; ++slit)
+      for (int slot = 1; slot <= kUsedSlots; ++slot) {
+        // Lines from 2900 to 3570 Angstrom, placed on the real test's cubic.
+        const double wavelength = 2900.0 + 35.0 * (slot - 1);
+        const auto& c = real.polynomials.dispersion[slit];
+        double step = 0;  // Newton on the cubic
+        for (int i = 0; i < 30; ++i) {
+          const double f = c[0] + step * (c[1] + step * (c[2] + step * c[3])) - wavelength;
+          step -= f / (c[1] + step * (2 * c[2] + step * 3 * c[3]));
+        }
+        PutScan(m, slit, slot, wavelength, step);
+      }
+    m.scanCalStep = real.scanCalStep;
+    m.controls.CalStep.text = real.controls.CalStep.text;
+    m.controls.ZERO.text = real.controls.ZERO.text;
+    const std::vector<LineRow> rows = BuildLineList(m);
+    ASSERT_EQ(rows.size(), 120u);
+    EXPECT_EQ(rows[0].slit, 0);
+    EXPECT_EQ(rows[0].slot, 1);
+    EXPECT_EQ(rows[21].slit, 1);
+    EXPECT_EQ(rows[21].slot, 2);
+    EXPECT_EQ(rows[119].slot, 20);
+
+    m.controls.NewDsp.checked = cubic;
+    ScriptedOperator quiet;
+    ASSERT_NO_THROW(ProcessClick(m, quiet)) << cubic;
+    EXPECT_TRUE(quiet.warnings.empty());
+    EXPECT_TRUE(m.controls.Save.enabled);
+    EXPECT_EQ(m.controls.Absorp.lines.size(), 1u);
+    EXPECT_EQ(m.fitPoints.count[3], 20);
+  }
+}
+
+TEST(ProcessClick, CubicModeOnARealTest) {
+  Model m;
+  ScriptedOperator op;
+  LoadRealTest(m, op, "test214_15_148");
+  const int selected = CheckedCount(m);
+  m.controls.NewDsp.checked = true;
+  ProcessClick(m, op);
+  EXPECT_TRUE(op.warnings.empty());
+  EXPECT_EQ(m.polynomials.termCount, 4);
+  EXPECT_EQ(m.processedCubic, 1);
+  ASSERT_EQ(m.controls.Fit.lines.size(), 6u);
+  for (int s = 0; s < kSlitCount; ++s) {
+    EXPECT_EQ(m.controls.Fit.lines[s], FormatPicture(100 * m.offsetCorrections[s], "##0.00"));
+    // The derived set is exactly the economised quadratic.
+    EXPECT_EQ(m.polynomials.derivedQuadratic[s][3], 0.0);
+    EXPECT_NE(m.polynomials.dispersion[s][3], 0.0);
+  }
+  // Widths are measured on the derived quadratic.
+  const LineScan& scan = m.scanTable.at(3, 2);
+  ASSERT_TRUE(m.controls.LineGrid[3][2].checked);
+  const double centre = scan.centre, width = scan.width;
+  const auto at = [&](double step) {
+    return WavelengthAtStep(m.polynomials, static_cast<int>(step), 3,
+                            CoefficientSet::DerivedQuadratic);
+  };
+  EXPECT_EQ(scan.resolution,
+            static_cast<float>(at(centre + 0.5 * width) - at(centre - 0.5 * width)));
+  ASSERT_EQ(m.controls.Absorp.lines.size(), 1u);
+
+  // A quadratic run after it keeps the derived set and appends a second summary.
+  const auto derived = m.polynomials.derivedQuadratic;
+  m.controls.NewDsp.checked = false;
+  ProcessClick(m, op);
+  EXPECT_EQ(m.polynomials.termCount, 3);
+  EXPECT_EQ(m.processedCubic, 0);
+  EXPECT_EQ(m.polynomials.derivedQuadratic, derived);
+  EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
+  EXPECT_EQ(m.controls.Absorp.lines.size(), 2u);
+  EXPECT_EQ(CheckedCount(m), selected);
+}
+
+TEST(ProcessClick, CubicModeFailures) {
+  {  // Fewer than four selected scans: the joint fit stops the run, Save stays disabled.
+    Model m;
+    ScriptedOperator op;
+    PutScan(m, 1, 1, 3000, 2000);
+    PutScan(m, 2, 2, 3100, 2300);
+    PutScan(m, 3, 3, 3200, 2600);
+    m.controls.NewDsp.checked = true;
+    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_FALSE(m.controls.Save.enabled);
+    EXPECT_TRUE(m.controls.Absorp.lines.empty());
+    EXPECT_EQ(m.processedCubic, -1);
+  }
+  {  // Nothing selected.
+    Model m;
+    ScriptedOperator op;
+    m.controls.NewDsp.checked = true;
+    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+  }
+  {  // A slit with a single selected scan: the joint fit is done, the width fit of that slit
+     // stops the run before Save.
+    Model m;
+    ScriptedOperator op;
+    LoadRealTest(m, op, "test185_19_108");
+    m.controls.NewDsp.checked = true;
+    for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
+    SetGridChecked(m, 5, 3, true);
+    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
+    EXPECT_FALSE(m.controls.Save.enabled);
+    EXPECT_TRUE(m.controls.Absorp.lines.empty());
+  }
+}
+
+TEST(ProcessingHandlers, FieldsTurnGreenAndTheMenuItemSetsTheTermCount) {
+  Model m;
+  EXPECT_EQ(m.controls.CalStep.font, FontColour::Red);
+  CalStepChange(m);
+  ZEROChange(m);
+  EXPECT_EQ(m.controls.CalStep.font, FontColour::Green);
+  EXPECT_EQ(m.controls.ZERO.font, FontColour::Green);
+
+  UseCubicClick(m);
+  EXPECT_TRUE(m.controls.UseCubic.checked);
+  EXPECT_EQ(m.polynomials.termCount, 4);
+  UseCubicClick(m);
+  EXPECT_FALSE(m.controls.UseCubic.checked);
+  EXPECT_EQ(m.polynomials.termCount, 3);
+  EXPECT_FALSE(m.controls.NewDsp.checked);
+}
+
+}  // namespace
+}  // namespace gc
