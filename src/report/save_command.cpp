@@ -1,0 +1,174 @@
+#include "report/save_command.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "report/dcf_files.h"
+#include "report/dispersion_report.h"
+#include "report/operational_constants.h"
+#include "report/save_settings.h"
+#include "report/umkehr_constants.h"
+#include "shell/text_file.h"
+
+namespace gc {
+
+std::string LfFileName(const std::string& dcfName) {
+  const std::size_t p = dcfName.find("dcf");
+  if (p == std::string::npos) return "lf" + (dcfName.size() > 2 ? dcfName.substr(2) : "");
+  return dcfName.substr(0, p) + "lf" + dcfName.substr(p + 3);
+}
+
+namespace {
+
+struct OutputFile {
+  std::string path;
+  std::string text;
+  bool dispersionConstants = false;  // one of the files named by DCFname
+};
+
+// The files of a save and what goes into them, in the order they are written.
+std::vector<OutputFile> PlanFiles(const Model& m) {
+  const Controls& c = m.controls;
+  const std::string& dcf = c.DCFname.text;
+  const std::string lf = LfFileName(dcf);
+  std::vector<OutputFile> files{{lf, ""}, {lf + ".dat", ""}};
+  if (c.SaveDCF.checked) {
+    if (c.NewDsp.checked) {
+      files.push_back({dcf, "", true});
+      files.push_back({dcf + ".cubic", "", true});
+    } else {
+      files.push_back({dcf, "", true});
+    }
+    files.push_back({dcf + ".dwl", "", true});
+  }
+  return files;
+}
+
+// The LF report; unchecks the grid boxes of empty cells on the way, as the line data file is
+// made.
+void ComposeReports(Model& m, const SaveSettings& settings, const UmkehrPositions& positions,
+                    std::string& lf, std::string& dat) {
+  lf = LfTitle();
+  dat = LineDataFile(m, settings);
+  for (int s = 0; s < kSlitCount; ++s) lf += SlitSection(m, s);
+  lf += FixedWeightsLines();
+  for (int d : CandidateCalSteps(settings))
+    lf += FormatOperationalBlock(ComputeOperationalBlock(m, settings, d));
+  const UmkehrConstants umkehr = ComputeUmkehrConstants(m, settings, positions);
+  lf += FormatUmkehrGroups(umkehr);
+  lf += FormatUmkehrSetup(umkehr, settings);
+  lf += ClosingNote(settings);
+}
+
+std::string CannotCreate(const OutputFile& file, const std::string& why) {
+  std::string text = why + "\nNothing was saved.";
+  if (file.dispersionConstants) text += "\n" + std::string(kChooseDcfNameFirst);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SaveFileNames(const Model& m) {
+  std::vector<std::string> names;
+  for (const OutputFile& f : PlanFiles(m)) names.push_back(f.path);
+  return names;
+}
+
+bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
+  const Controls& c = m.controls;
+  const bool saveDcf = c.SaveDCF.checked;
+  const bool cubic = c.NewDsp.checked;
+  // New coefficients are only what the last run fitted in the mode the Cubic box now shows.
+  if (saveDcf && m.processedCubic != (cubic ? 1 : 0)) {
+    op.Warning(kProcessAgainFirst);
+    return false;
+  }
+  const SaveSettings settings = ReadSaveSettings(m);
+  if (saveDcf && c.DCFname.text.empty()) {
+    op.Warning(kChooseDcfNameFirst);
+    return false;
+  }
+
+  std::vector<OutputFile> files = PlanFiles(m);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (files[i].path == files[j].path) {
+        op.Warning("Two files of the save would both be named " + files[i].path +
+                   ".\nNothing was saved.\n" + kChooseDcfNameFirst);
+        return false;
+      }
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(files[i].path, ec)) {
+      op.Warning(CannotCreate(files[i],
+                              "Cannot create the file " + files[i].path + ": it is a directory."));
+      return false;
+    }
+  }
+
+  // Everything that can fail on the model is computed before a file is opened.
+  const UmkehrPositions positions = ComputeUmkehrPositions(m, settings);
+  ComposeReports(m, settings, positions, files[0].text, files[1].text);
+  if (saveDcf) {
+    std::size_t next = 2;
+    files[next++].text = DcfFileText(m, cubic, settings, positions.umkOffset, today);
+    if (cubic) files[next++].text = CubicFileText(m, settings, positions.umkOffset, today);
+    files[next].text = ResolutionFileText(m);
+  }
+
+  // Every file is written beside its target first; only when all are complete are they renamed
+  // over their targets, in the order of the save.
+  std::vector<std::unique_ptr<TextFileWriter>> writers;
+  for (const OutputFile& f : files) {
+    try {
+      writers.push_back(std::make_unique<TextFileWriter>(f.path));
+      writers.back()->Write(f.text);
+    } catch (const FileError& e) {
+      op.Warning(CannotCreate(f, e.what()));
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    try {
+      writers[i]->Commit();
+    } catch (const FileError& e) {
+      std::string text = std::string(e.what()) + "\n";
+      text += i == 0 ? "Nothing was saved."
+                     : "The files before it were saved; it and the ones after it were not.";
+      op.Warning(text);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SaveClick(Model& m, Operator& op) {
+  return SaveClick(m, op, LocalToday());
+}
+
+FileDialogSettings DcfDialogSettings(const Model& m) {
+  const std::string& n = m.instrumentNumber;
+  FileDialogSettings s;
+  s.title = "Choose the DCF file";
+  s.fileName = "dcf*." + n;
+  s.initialDirectory = m.controls.Files.directory;
+  s.defaultExtension = n;
+  s.filterDescription = "Instrument #" + n + " DCF files.";
+  s.filterMask = "*." + n;
+  s.confirmOverwrite = true;
+  return s;
+}
+
+void Button2Click(Model& m, Operator& op) {
+  if (auto chosen = op.ChooseSaveFile(DcfDialogSettings(m))) m.controls.DCFname.text = *chosen;
+}
+
+void SaveDCFClick(Model& m, Operator& op) {
+  Controls& c = m.controls;
+  const bool on = c.SaveDCF.checked;
+  c.DCFname.enabled = on;
+  c.Button2.enabled = on;
+  if (on) Button2Click(m, op);
+}
+
+}  // namespace gc

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "shell/model.h"
+#include "shell/operator.h"
+
+// The Save command: the LF report and the line data file, and with "Save new coeff." checked
+// the dispersion-constants file with its cubic and resolution companions; and the two handlers
+// that choose the dispersion-constants file's name.
+namespace gc {
+
+// The LF report's name: the first "dcf" (exact case) of the dispersion-constants file's name
+// replaced by "lf". A name without "dcf" gives "lf" followed by the name without its first two
+// characters.
+std::string LfFileName(const std::string& dcfName);
+
+// The files a save writes, in the order they are written.
+std::vector<std::string> SaveFileNames(const Model& m);
+
+// Click of Save. Every text is converted and every file's content made before any file is
+// opened: a bad text stops the save with its ConversionError (and a dispersion that cannot be
+// inverted with its GratingModelError) and nothing is written. Refuses, with a warning and
+// nothing written, a save of new coefficients after the Cubic setting changed since the last
+// processing run, or without a file name for them, and a save whose files cannot all be
+// created. Each file is written beside its target and renamed over it when complete. Returns
+// true when every file was written. `today` is the date written into the constants files.
+bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today);
+bool SaveClick(Model& m, Operator& op);
+
+// The save dialog of the dispersion-constants file: "dcf*.<instrument>" in the browser's
+// directory, asking before it overwrites a file.
+FileDialogSettings DcfDialogSettings(const Model& m);
+
+// Click of Button2 ("to"): choose the dispersion-constants file's name.
+void Button2Click(Model& m, Operator& op);
+// Click of SaveDCF ("Save new coeff."): enables the name and its button and asks for the name
+// when now checked; disables both when now unchecked, keeping the name.
+void SaveDCFClick(Model& m, Operator& op);
+
+inline constexpr const char* kChooseDcfNameFirst =
+    "Please choose a filename for the DCF file first.";
+inline constexpr const char* kProcessAgainFirst =
+    "The Cubic setting has changed since the last Process. Please press Process again before "
+    "saving the new coefficients.";
+
+}  // namespace gc
