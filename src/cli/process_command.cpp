@@ -7,10 +7,15 @@
 
 #include "cli/batch_output.h"
 #include "cli/console_operator.h"
+#include "dcf/dcf_file.h"
+#include "dcf/ozone_marks.h"
 #include "fit/processing_driver.h"
+#include "report/run_record.h"
+#include "report/save_command.h"
 #include "scan/file_browser.h"
 #include "shell/line_grid.h"
 #include "shell/model.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -80,6 +85,17 @@ void ApplyProcessingOptions(Model& m, const ProcessOptions& options,
     if (GridBox(m, cell.slit, cell.slot).checked) GridBoxClick(m, cell.slit, cell.slot);
 }
 
+// The old dispersion-constants file (Button1) and the presses of "MK O3". An old file typed on
+// the command line that cannot be opened is a mistake, reported instead of silently ignored.
+bool ApplyDcfOptions(Model& m, const ProcessOptions& options, std::ostream& err) {
+  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf)) {
+    err << "Error: cannot open the old dispersion-constants file " << options.oldDcf << ".\n";
+    return false;
+  }
+  for (int i = 0; i < options.markOzone; ++i) MarkLinesForOzone(m);
+  return true;
+}
+
 // Process, as the button does it; an error that stops the run is reported and gives false.
 bool RunProcessing(Model& m, ConsoleOperator& op, std::ostream& err) {
   try {
@@ -96,6 +112,47 @@ void PrintResultBlocks(std::ostream& out, const Model& m) {
     PrintMemoBlock(out, "Slit " + std::to_string(slit), m.controls.SlitMemos[slit]);
   PrintMemoBlock(out, "Fit", m.controls.Fit);
   PrintMemoBlock(out, "Abs.", m.controls.Absorp);
+}
+
+// Save as the button does it: with --dcf the dispersion-constants files under that name, with
+// --out alone the reports into that directory; then the record of the run (--json). A save that
+// is refused or fails gives false.
+bool SaveAndRecord(Model& m, ConsoleOperator& op, const ProcessOptions& options,
+                   std::ostream& err) {
+  Controls& c = m.controls;
+  if (options.checkedOnly) c.SaveChecked.checked = true;
+  std::vector<std::string> saved;
+  try {
+    if (!options.dcf.empty() || !options.out.empty()) {
+      if (!options.dcf.empty()) {
+        c.SaveDCF.checked = true;
+        SaveDCFClick(m, op);  // nobody chooses a file at the console: the name is typed
+        c.DCFname.text = options.dcf;
+      } else {
+        // The LF report's name replaces the first "dcf" of this name: it must be the last one.
+        const std::string dcf = (std::filesystem::path(options.out) / "dcf").string();
+        if (LfFileName(dcf) != (std::filesystem::path(options.out) / "lf").string()) {
+          err << "Error: --out " << options.out
+              << ": the reports are named after the first \"dcf\" in the path; choose a "
+                 "directory whose path holds no \"dcf\", or name the file with --dcf.\n";
+          return false;
+        }
+        std::filesystem::create_directories(options.out);
+        c.DCFname.text = dcf;
+      }
+      if (!SaveClick(m, op)) return false;
+      saved = SaveFileNames(m);
+    }
+    if (!options.json.empty()) {
+      TextFileWriter record(options.json);
+      record.Write(RunRecordJson(m, saved));
+      record.Commit();
+    }
+  } catch (const std::exception& e) {
+    err << "Error: " << e.what() << '\n';
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -132,7 +189,7 @@ int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ost
     PrintFilesBlock(out, loaded);
     ApplyProcessingOptions(m, options, unchecks);
 
-    // Before Process: the old dispersion-constants file and the ozone marks.
+    if (!ApplyDcfOptions(m, options, err)) return 1;
 
     const bool processed = RunProcessing(m, op, err);
     PrintGridBlock(out, m);
@@ -140,6 +197,7 @@ int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ost
     if (!processed) return 1;
 
     // After Process: Save (--dcf, --out) and the machine-readable record (--json).
+    if (!SaveAndRecord(m, op, options, err)) return 1;
 
   } catch (const std::exception& e) {
     err << "Error: " << e.what() << '\n';
