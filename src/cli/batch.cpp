@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/process_command.h"
+#include "cli/simulate_command.h"
 
 namespace gc {
 
@@ -37,7 +38,8 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
                          "old dispersion-constants file to compare with");
   processCmd->add_option("--uncheck", process.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
   processCmd->add_option("--mark-ozone", process.markOzone,
-                         "press \"MK O3\" N times before processing");
+                         "press \"MK O3\" N times before processing")
+      ->check(CLI::NonNegativeNumber);
   processCmd->add_option("--dcf", process.dcf,
                          "save, writing the dispersion-constants files to FILE");
   processCmd->add_option("--out", process.out, "save the reports into DIR (DCF name DIR/dcf)");
@@ -54,6 +56,18 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   compareCmd->add_flag("--slit0", compare.slit0, "show slit 0");
   compareCmd->add_flag("--extended", compare.extended, "extend the wavelength axis to 3630 A");
 
+  SimulateOptions simulate;
+  CLI::App* simulateCmd = app.add_subcommand(
+      "simulate", "Write a synthetic dispersion test with its truth (truth.json) into OUTDIR.");
+  simulateCmd->add_option("OUTDIR", simulate.directory, "new or empty directory")->required();
+  simulateCmd->add_option("--instrument", simulate.instrument, "instrument number (extension)");
+  simulateCmd->add_option("--seed", simulate.seed, "seed of the random numbers");
+  simulateCmd->add_option("--noise", simulate.noise, "counting noise: 0 none, 1 Poisson");
+  simulateCmd->add_option("--lines", simulate.lines, "lamp lines: all, ozone or few");
+  simulateCmd->add_option("--offsets", simulate.offsets, "true slit corrections p0,..,p5");
+  simulateCmd->add_option("--zero", simulate.zero, "zero step of the header file");
+  simulateCmd->add_option("--calstep", simulate.calStep, "cal step of the header file");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -68,6 +82,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   }
 
   if (processCmd->parsed()) return RunProcessCommand(process, out, err);
+  if (simulateCmd->parsed()) return RunSimulateCommand(simulate, out, err);
   if (compareCmd->parsed()) {
     if (!hooks.renderComparison) {
       err << "gratingcal: this build cannot render charts.\n";

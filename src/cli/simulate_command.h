@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// `gratingcal simulate OUTDIR [options]`: writes a synthetic dispersion test with its truth.
+namespace gc {
+
+struct SimulateOptions {
+  std::string directory;
+  std::string instrument = "999";
+  unsigned long long seed = 1;
+  double noise = 1.0;
+  std::string lines = "all";  // all, ozone or few
+  std::string offsets;        // "p0,p1,p2,p3,p4,p5"; empty for the defaults
+  int zero = 2669;
+  int calStep = 138;
+};
+
+// Runs the command; returns the exit status (0 written, 1 an error, 2 bad options).
+int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace gc

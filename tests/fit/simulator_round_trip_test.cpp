@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "fit/grating_model.h"
+#include "fit/per_slit_fit.h"
+#include "fit/simulator.h"
+#include "fit/slit_polynomials.h"
+#include "scan/file_browser.h"
+#include "shell/model.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+using test::ScriptedOperator;
+using test::TempDir;
+
+// A simulated test loaded with the real loader, clicking every listed file in turn.
+struct LoadedSimulation {
+  std::unique_ptr<Model> model = std::make_unique<Model>();
+  ScriptedOperator op;
+};
+
+void Load(LoadedSimulation& s, const std::string& dir) {
+  Model& m = *s.model;
+  ChangeDirectory(m, dir);
+  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
+    m.controls.Files.selected = static_cast<int>(i);
+    EXPECT_TRUE(FilesClick(m, s.op)) << m.controls.Files.names[i];
+  }
+}
+
+// The rows of the checked cells, slit by slit and slot by slot, as the processing run lists them.
+std::vector<LineRow> CheckedRows(Model& m) {
+  std::vector<LineRow> rows;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int slot = 1; slot <= kUsedSlots; ++slot)
+      if (GridBox(m, slit, slot).checked && m.scanTable.at(slit, slot).InUse())
+        rows.push_back(
+            {slit, slot, m.scanTable.at(slit, slot).wavelength, m.scanTable.at(slit, slot).centre});
+  return rows;
+}
+
+// The largest difference between a fitted set and the true slit wavelengths around the ozone
+// step.
+double WorstError(const Model& m, const Simulation& sim, CoefficientSet set) {
+  double worst = 0;
+  for (const auto& [step, truth] : sim.slitWavelengths) {
+    for (int slit = 0; slit < kSlitCount; ++slit) {
+      const double e = std::fabs(WavelengthAtStep(m.polynomials, step, slit, set) - truth[slit]);
+      worst = std::max(worst, e);
+    }
+  }
+  return worst;
+}
+
+struct RoundTrip {
+  double cubic, quadratic, derived;
+  std::size_t scans;
+  std::array<double, 6> corrections;
+};
+
+RoundTrip SimulateAndFit(const SimulationSettings& settings) {
+  TempDir tmp;
+  const std::string dir = (tmp.path() / "sim").string();
+  const Simulation sim = WriteSimulatedTest(dir, settings);
+  LoadedSimulation s;
+  Load(s, dir);
+  EXPECT_TRUE(s.op.warnings.empty()) << s.op.warnings.front();
+  EXPECT_TRUE(s.op.stepWarnings.empty());
+  Model& m = *s.model;
+
+  RoundTrip r{};
+  r.scans = sim.scans.size();
+  const JointFitResult fit = JointDispersionFit(CheckedRows(m), 3, 10);
+  r.corrections = fit.offsetCorrections;
+  StoreJointFit(m.polynomials, fit);
+  m.polynomials.termCount = 4;
+  r.cubic = WorstError(m, sim, CoefficientSet::Dispersion);
+  r.derived = WorstError(m, sim, CoefficientSet::DerivedQuadratic);
+
+  FitSlitPolynomials(m, s.op, FitMode::Quadratic);
+  EXPECT_TRUE(s.op.warnings.empty());
+  r.quadratic = WorstError(m, sim, CoefficientSet::Dispersion);
+  return r;
+}
+
+TEST(SimulatorRoundTrip, NoiselessTestIsRecoveredByBothFits) {
+  for (LineSet lines : {LineSet::All, LineSet::Ozone, LineSet::Few}) {
+    SimulationSettings settings;
+    settings.noise = 0;
+    settings.lines = lines;
+    const RoundTrip r = SimulateAndFit(settings);
+    SCOPED_TRACE(static_cast<int>(lines));
+    EXPECT_LT(r.cubic, 0.001);
+    EXPECT_LT(r.quadratic, 0.05);
+    std::printf("lines %d: %zu scans, cubic %.5f, quadratic %.5f, derived %.5f; p:", int(lines),
+                r.scans, r.cubic, r.quadratic, r.derived);
+    for (double p : r.corrections) std::printf(" %.5f", p);
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+}  // namespace gc
