@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <CLI/CLI.hpp>
+#include <limits>
 #include <ostream>
 
 #include "cli/process_command.h"
@@ -39,7 +40,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   processCmd->add_option("--uncheck", process.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
   processCmd->add_option("--mark-ozone", process.markOzone,
                          "press \"MK O3\" N times before processing")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   processCmd->add_option("--dcf", process.dcf,
                          "save, writing the dispersion-constants files to FILE");
   processCmd->add_option("--out", process.out, "save the reports into DIR (DCF name DIR/dcf)");
