@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "fit/least_squares.h"
@@ -97,6 +98,17 @@ TEST(ProcessClick, ResolutionIsTheWavelengthSpanOfTheLinesWidth) {
                          WavelengthAtStep(m.polynomials, 2470, 2, CoefficientSet::Dispersion));
   EXPECT_EQ(m.scanTable.at(2, 5).resolution, expected);
   EXPECT_NEAR(expected, 60 * (0.25 - 6e-6 * 2500), 0.01);
+}
+
+TEST(ProcessClick, ReselectedScanWithoutAWidthStopsTheRun) {
+  // The load rejected it (box red and unchecked); the operator checked it again by hand.
+  Model m;
+  ScriptedOperator op;
+  PutQuadraticTest(m, 4);
+  PutScan(m, 4, 5, TrueWavelength(4, 2000), 2000, std::nan(""));
+  EXPECT_THROW(ProcessClick(m, op), std::range_error);
+  EXPECT_FALSE(m.controls.Save.enabled);
+  EXPECT_TRUE(m.controls.Absorp.lines.empty());
 }
 
 TEST(ProcessClick, TooFewLinesInTheQuadraticMode) {
