@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "dcf/comparison_chart.h"
+#include "dcf/dcf_text.h"
 #include "shell/line_grid.h"
 #include "support/test_support.h"
 
@@ -12,21 +13,8 @@ namespace {
 using test::ScriptedOperator;
 using test::TempDir;
 
-// The first 40 lines of a dispersion-constants file as the save writes them ("%g" per line,
-// CR LF): the quadratics of slits 1 to 5 and 0, the same times 1.5, the date, ZERO, CalStep
-// and the Umkehr offset.
 std::string DcfText(const DispersionConstants& d) {
-  std::string text;
-  for (int half = 0; half < 2; ++half) {
-    for (int slit : {1, 2, 3, 4, 5, 0}) {
-      for (double c : d.c[slit]) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g\r\n", half == 0 ? c : c * 3 * 0.5);
-        text += line;
-      }
-    }
-  }
-  return text + "Fri, Dec 13/24\r\n2669\r\n138\r\n-1234\r\n";
+  return test::DcfText(d.c);
 }
 
 DispersionConstants SampleConstants() {
