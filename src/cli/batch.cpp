@@ -38,8 +38,8 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   processCmd->add_option("--old-dcf", process.oldDcf,
                          "old dispersion-constants file to compare with");
   processCmd->add_option("--uncheck", process.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
-  processCmd->add_option("--mark-ozone", process.markOzone,
-                         "press \"MK O3\" N times before processing")
+  processCmd
+      ->add_option("--mark-ozone", process.markOzone, "press \"MK O3\" N times before processing")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   processCmd->add_option("--dcf", process.dcf,
                          "save, writing the dispersion-constants files to FILE");
