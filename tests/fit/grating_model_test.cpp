@@ -40,5 +40,67 @@ TEST(TransferWavelength, RefusesWavelengthsAndCorrectionsOutsideTheModel) {
   }
 }
 
+double Cubic(const JointFitResult& r, int slit, double step) {
+  double sum = 0;
+  for (int i = r.degree; i >= 0; --i) sum = sum * step + r.coefficients[slit][i];
+  return sum;
+}
+
+TEST(JointDispersionFit, FourLinesAreCarriedExactlyToEverySlit) {
+  const std::vector<LineRow> rows{{0, 1, 2950.0, 1200.0},
+                                  {2, 2, 3100.0, 2900.0},
+                                  {3, 3, 3300.0, 5600.0},
+                                  {5, 4, 3500.0, 8000.0}};
+  const JointFitResult r = JointDispersionFit(rows, 3, 10);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    EXPECT_NEAR(r.offsetCorrections[slit], 0.0, 1e-8);  // zero up to rounding
+    for (const LineRow& row : rows)
+      ExpectClose(Cubic(r, slit, row.centre),
+                  TransferWavelength(row.wavelength, row.slit, slit, 0, 0), 1e-6);
+  }
+}
+
+TEST(JointDispersionFit, LinesOfOneSlitGiveTheOthersFromTheModel) {
+  // A slit-3 dispersion of 0.07 A per step; every other slit follows it through the model.
+  std::vector<LineRow> rows;
+  for (int k = 0; k < 8; ++k) {
+    const double step = 500.0 + 1100.0 * k;
+    rows.push_back({3, k + 1, 2950.0 + 0.07 * step, step});
+  }
+  const JointFitResult r = JointDispersionFit(rows, 3, 10);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    EXPECT_NEAR(r.offsetCorrections[slit], 0.0, 1e-9) << slit;
+    for (double step : {800.0, 2807.0, 7000.0})
+      ExpectClose(Cubic(r, slit, step), TransferWavelength(2950.0 + 0.07 * step, 3, slit, 0, 0),
+                  0.002, "slit " + std::to_string(slit));
+  }
+}
+
+TEST(JointDispersionFit, RefusesTooFewLines) {
+  EXPECT_THROW(JointDispersionFit({}, 3, 10), MatrixError);
+  try {
+    JointDispersionFit({{0, 1, 3000.0, 1000.0}, {1, 1, 3000.0, 1500.0}, {2, 1, 3000.0, 2100.0}}, 3,
+                       10);
+    ADD_FAILURE() << "no error";
+  } catch (const MatrixError& e) {
+    EXPECT_NE(std::string(e.what()).find("fewer rows than columns"), std::string::npos);
+  }
+}
+
+TEST(StoreJointFit, KeepsTheCubicAndDerivesAPlainQuadratic) {
+  JointFitResult r;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    r.coefficients[slit] = {2900.0 + slit, 0.07, 1e-7, 2e-12, 0, 0};
+  SlitPolynomials p;
+  p.derivedQuadratic[4][3] = 9.0;
+  StoreJointFit(p, r);
+  EXPECT_EQ(p.dispersion[4], (SlitPolynomials::Row{2904.0, 0.07, 1e-7, 2e-12}));
+  EXPECT_EQ(p.derivedQuadratic[4][3], 0.0);
+  SlitPolynomials expected = p;
+  DeriveQuadratic(expected, 4);
+  EXPECT_EQ(p.derivedQuadratic[4], expected.derivedQuadratic[4]);
+  EXPECT_NE(p.derivedQuadratic[4][1], 0.07);
+}
+
 }  // namespace
 }  // namespace gc
