@@ -1,5 +1,7 @@
 #include "report/run_record.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -12,7 +14,14 @@ namespace gc {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
+
+// A 32-bit field of a scan as the decimal number it shows (2893.6, not 2893.60009765625).
+double FloatField(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
+}
 
 json Settings(const Model& m, const SaveSettings& s) {
   const Controls& c = m.controls;
@@ -44,12 +53,12 @@ json FitPointsRecord(const Model& m, const SaveSettings& s) {
                         {"slot", slot},
                         {"file", m.fileNames[slit][slot]},
                         {"checked", m.controls.LineGrid[slit][slot].checked},
-                        {"wavelength", fp.wavelength[slit][j]},
+                        {"wavelength", FloatField(static_cast<float>(fp.wavelength[slit][j]))},
                         {"fittedWavelength", fp.fittedWavelength[slit][j]},
                         {"residual", fp.wavelength[slit][j] - fp.fittedWavelength[slit][j]},
-                        {"centre", static_cast<double>(cell.centre)},
-                        {"correctedCentre", static_cast<double>(cell.centre) + s.stepCorrection},
-                        {"width", static_cast<double>(cell.width)}});
+                        {"centre", FloatField(cell.centre)},
+                        {"correctedCentre", FloatField(cell.centre) + s.stepCorrection},
+                        {"width", FloatField(cell.width)}});
     }
   }
   return points;

@@ -1,0 +1,314 @@
+#include "report/save_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "report_fixture.h"
+#include "shell/text_convert.h"
+#include "shell/text_file.h"
+#include "support/test_support.h"
+
+namespace gc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int LineCount(const fs::path& file) {
+  const std::string text = ReadWholeFile(file.string());
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Runs the test body with the current directory moved into a fresh directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) {
+    fs::current_path(dir);
+  }
+  ~InDirectory() { fs::current_path(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+TEST(LfFileName, ReplacesTheFirstDcfOrDropsTwoCharacters) {
+  const struct {
+    const char* dcf;
+    const char* lf;
+  } cases[] = {
+      {"C:\\data\\dcf20523.185", "C:\\data\\lf20523.185"},
+      {"C:\\dcfwork\\dcf20523.185", "C:\\lfwork\\dcf20523.185"},  // the directory's "dcf" first
+      {"D:\\new.185", "lf\\new.185"},                             // no "dcf": two dropped
+      {"C:\\data\\DCF20523.185", "lf\\data\\DCF20523.185"},       // exact case only
+      {"/data/test185/dcf20523.185", "/data/test185/lf20523.185"},
+      {"dcf", "lf"},
+      {"x", "lf"},
+      {"", "lf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LfFileName(c.dcf), c.lf) << c.dcf;
+}
+
+TEST(SaveFileNames, FollowTheSaveOrder) {
+  auto m = QuadraticRun();
+  m->controls.DCFname.text = "/d/dcf1.185";
+  EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat"}));
+  m->controls.SaveDCF.checked = true;
+  EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat",
+                                                         "/d/dcf1.185", "/d/dcf1.185.dwl"}));
+  m->controls.NewDsp.checked = true;
+  EXPECT_EQ(SaveFileNames(*m),
+            (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat", "/d/dcf1.185",
+                                      "/d/dcf1.185.cubic", "/d/dcf1.185.dwl"}));
+}
+
+TEST(DcfDialog, OffersTheInstrumentsFilesInTheBrowsersDirectory) {
+  auto m = QuadraticRun();
+  m->controls.Files.directory = "/data/test185";
+  const FileDialogSettings s = DcfDialogSettings(*m);
+  EXPECT_EQ(s.title, "Choose the DCF file");
+  EXPECT_EQ(s.fileName, "dcf*.185");
+  EXPECT_EQ(s.initialDirectory, "/data/test185");
+  EXPECT_EQ(s.defaultExtension, "185");
+  EXPECT_EQ(s.filterDescription, "Instrument #185 DCF files.");
+  EXPECT_EQ(s.filterMask, "*.185");
+  EXPECT_TRUE(s.confirmOverwrite);
+
+  ScriptedOperator op;
+  op.saveAnswers = {std::string("/data/test185/dcf30124.185"), std::nullopt};
+  Button2Click(*m, op);
+  EXPECT_EQ(m->controls.DCFname.text, "/data/test185/dcf30124.185");
+  Button2Click(*m, op);  // cancelled: the name stays
+  EXPECT_EQ(m->controls.DCFname.text, "/data/test185/dcf30124.185");
+}
+
+TEST(DcfDialog, SaveDcfBoxEnablesTheNameAndAsksForIt) {
+  auto m = QuadraticRun();
+  Controls& c = m->controls;
+  ScriptedOperator op;
+  op.saveAnswers = {std::string("/d/dcf1.185")};
+  c.SaveDCF.checked = true;
+  SaveDCFClick(*m, op);
+  EXPECT_TRUE(c.DCFname.enabled);
+  EXPECT_TRUE(c.Button2.enabled);
+  EXPECT_EQ(c.DCFname.text, "/d/dcf1.185");
+  ASSERT_EQ(op.saveDialogs.size(), 1u);
+  EXPECT_EQ(op.saveDialogs[0].fileName, "dcf*.185");
+
+  c.SaveDCF.checked = false;
+  SaveDCFClick(*m, op);
+  EXPECT_FALSE(c.DCFname.enabled);
+  EXPECT_FALSE(c.Button2.enabled);
+  EXPECT_EQ(c.DCFname.text, "/d/dcf1.185");
+  EXPECT_EQ(op.saveDialogs.size(), 1u);
+}
+
+TEST(SaveClick, WithoutNewCoefficientsWritesTheReportsOnly) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  m->controls.DCFname.text = (dir.path() / "dcf1.185").string();
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf1.185", "lf1.185.dat"}));
+  EXPECT_TRUE(op.warnings.empty());
+}
+
+TEST(SaveClick, EmptyNameWritesLfAndLfDatInTheCurrentDirectory) {
+  TempDir dir;
+  InDirectory here(dir.path());
+  auto m = QuadraticRun();
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf", "lf.dat"}));
+}
+
+TEST(SaveClick, SavingTwiceReplacesTheFiles) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  const std::string first = ReadWholeFile((dir.path() / "lf1.185").string());
+  m->controls.StepRange.text = "0";
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  const std::string second = ReadWholeFile((dir.path() / "lf1.185").string());
+  EXPECT_LT(second.size(), first.size());  // one operational block instead of three
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::vector<std::string>{"dcf1.185", "dcf1.185.dwl", "lf1.185", "lf1.185.dat"}));
+}
+
+// Every file of a save from a model that was never fitted: all coefficients zero, so every
+// wavelength, resolution and weighted sum is zero. The degenerate weights and the figures that
+// divide by a zero ozone sum print defined values.
+TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
+  TempDir dir;
+  Model m;
+  m.processedCubic = 0;
+  ChooseDcf(m, dir.path() / "dcf1.185");
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(m, op, kSaveDate));
+  for (const std::string& name : FilesIn(dir.path())) {
+    const std::string text = ReadWholeFile((dir.path() / name).string());
+    EXPECT_EQ(text.find("inf"), std::string::npos) << name;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << name;
+  }
+  const std::string lf = ReadWholeFile((dir.path() / "lf1.185").string());
+  EXPECT_NE(lf.find(" Ozone weighting:     0.00    0.00   -1.00    0.00    0.00    1.00  O3: "
+                    "0.0000 0.0 0.0\r\n"),
+            std::string::npos);
+  EXPECT_NE(lf.find(" SO2   weighting:     0.00   -1.00    0.00    0.00    1.00    0.00 SO2: "
+                    "0.0000 0.0 0.0\r\n"),
+            std::string::npos);
+  EXPECT_NE(lf.find("    4040  +0.0 /   +0.0 (DU)\r\n"), std::string::npos);
+  // With c2 = 0 no step is found: the offset is -ZERO and the switch ZERO + CalStep.
+  EXPECT_NE(lf.find("UmkOffset = -2669  NO2 switch = 2807\r\n"), std::string::npos);
+}
+
+// --- Mends: nothing is written unless the whole save can be made. ---
+
+struct BadText {
+  const char* what;
+  Edit Controls::*field;
+  const char* text;
+};
+
+TEST(SaveClick, BadTextStopsTheSaveBeforeAnyFileIsTouched) {
+  const BadText cases[] = {
+      {"ZERO", &Controls::ZERO, "26x9"},
+      {"CalStep not a number", &Controls::CalStep, "abc"},
+      {"CalStep not a whole number", &Controls::CalStep, "138.0"},
+      {"StepRange", &Controls::StepRange, "four"},
+      {"O3T", &Controls::O3T, "cold"},
+  };
+  for (const BadText& c : cases) {
+    TempDir dir;
+    const std::string previous = dir.Write("lf1.185", "previous report\r\n");
+    auto m = QuadraticRun();
+    ChooseDcf(*m, dir.path() / "dcf1.185");
+    (m->controls.*c.field).text = c.text;
+    ScriptedOperator op;
+    try {
+      SaveClick(*m, op, kSaveDate);
+      ADD_FAILURE() << c.what << ": no conversion error";
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lf1.185"}) << c.what;
+    EXPECT_EQ(ReadWholeFile(previous), "previous report\r\n") << c.what;
+  }
+}
+
+TEST(SaveClick, CubicSettingChangedSinceProcessingRefusesNewCoefficients) {
+  TempDir dir;
+  auto m = QuadraticRun();  // processed in the quadratic mode
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  m->controls.NewDsp.checked = true;
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(op.warnings, std::vector<std::string>{kProcessAgainFirst});
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+
+  auto cubic = CubicRun();  // and the other way round
+  ChooseDcf(*cubic, dir.path() / "dcf1.185");
+  cubic->controls.NewDsp.checked = false;
+  EXPECT_FALSE(SaveClick(*cubic, op, kSaveDate));
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+
+  Model never;  // no processing run at all
+  ChooseDcf(never, dir.path() / "dcf1.185");
+  EXPECT_FALSE(SaveClick(never, op, kSaveDate));
+  EXPECT_EQ(op.warnings.size(), 3u);
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+TEST(SaveClick, NewCoefficientsWithoutANameWriteNothing) {
+  TempDir dir;
+  InDirectory here(dir.path());
+  auto m = QuadraticRun();
+  m->controls.SaveDCF.checked = true;
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(op.warnings,
+            std::vector<std::string>{"Please choose a filename for the DCF file first."});
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "missing" / "dcf1.185");
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_NE(op.warnings[0].find((dir.path() / "missing" / "lf1.185").string()), std::string::npos)
+      << op.warnings[0];
+  EXPECT_NE(op.warnings[0].find("Nothing was saved."), std::string::npos);
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// The first "dcf" is the directory's: the reports go to lfwork, which exists, the constants to
+// dcfwork, which does not. Nothing is written, and the previous report in lfwork stays.
+TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "lfwork");
+  const std::string previous = dir.Write("lfwork/dcf1.185", "previous report\r\n");
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "dcfwork" / "dcf1.185");
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_NE(op.warnings[0].find((dir.path() / "dcfwork" / "dcf1.185").string()), std::string::npos);
+  EXPECT_NE(op.warnings[0].find(kChooseDcfNameFirst), std::string::npos);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lfwork/dcf1.185"});
+  EXPECT_EQ(ReadWholeFile(previous), "previous report\r\n");
+}
+
+TEST(SaveClick, ReportAndConstantsFileOfTheSameNameAreRefused) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  ChooseDcf(*m, "lf");  // no "dcf": the report is "lf" + the name without two characters
+  InDirectory here(dir.path());
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_NE(op.warnings[0].find("both be named lf"), std::string::npos) << op.warnings[0];
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+TEST(SaveClick, ConstantsFileCarriesThreeCoefficientsPerSlit) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  m->polynomials.termCount = 4;  // "Use cubic polinomial" switched on after the quadratic run
+  m->polynomials.dispersion[1][3] = 2e-11;
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(LineCount(dir.path() / "dcf1.185"), 40);
+  EXPECT_EQ(LineCount(dir.path() / "dcf1.185.dwl"), 25);
+  // The quadratic of slit 1 opens the file, slit 0 closes the first half.
+  const std::string text = ReadWholeFile((dir.path() / "dcf1.185").string());
+  EXPECT_EQ(text.substr(0, 28), "2860.72\r\n0.0769\r\n-1.21e-06\r\n");
+  EXPECT_NE(text.find("-1.21e-06\r\n2897.59\r\n"), std::string::npos);
+}
+
+TEST(SaveClick, CubicFileCarriesFourCoefficientsPerSlit) {
+  TempDir dir;
+  auto m = CubicRun();
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  ScriptedOperator op;
+  ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(LineCount(dir.path() / "dcf1.185"), 40);
+  EXPECT_EQ(LineCount(dir.path() / "dcf1.185.cubic"), 52);
+}
+
+}  // namespace
+}  // namespace gc::test
