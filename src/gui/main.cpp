@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QMessageBox>
-#include <exception>
 #include <iostream>
+#include <memory>
 
 #include "cli/batch.h"
 #include "gui/main_window.h"
+#include "gui/qt_operator.h"
 #include "shell/model.h"
 
 int main(int argc, char** argv) {
@@ -13,10 +13,11 @@ int main(int argc, char** argv) {
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Spectrophotometer dispersion test.");
-  QApplication::setApplicationDisplayName("Spectrophotometer dispersion test.");
+  gc::SetUpApplication();
   auto model = std::make_unique<gc::Model>();
-  gc::MainWindow window(*model);
+  gc::QtOperator op;
+  gc::MainWindow window(*model, op);
+  op.SetParent(&window);
   window.move(1, 1);
   window.show();
   return QApplication::exec();

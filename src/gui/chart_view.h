@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QChartView>
+#include <vector>
+
+#include "shell/chart.h"
+
+QT_BEGIN_NAMESPACE
+class QValueAxis;
+class QXYSeries;
+QT_END_NAMESPACE
+
+namespace gc {
+
+class ChartDecorations;
+
+// Draws a chart of the model (shell/chart.h) with Qt Charts: line and point series, arrows with
+// heads, point marks, axis titles, formats and increments, fixed or automatic ranges. Showing the
+// same data again costs nothing; new data updates the existing series in place.
+//
+// Child widgets with a "corner" property ("topLeft", "topRight", "bottomLeft", "bottomRight")
+// sit on the chart in that corner and follow it when it is resized.
+class ChartView : public QChartView {
+  Q_OBJECT
+
+ public:
+  explicit ChartView(QWidget* parent = nullptr);
+  ~ChartView() override;
+
+  void Show(const Chart& chart);
+
+  // The value on the bottom axis at a horizontal position of the view.
+  double BottomValueAt(double viewX) const;
+
+ signals:
+  // A click below the plot area, on the bottom axis, with the axis value under the pointer.
+  void bottomAxisClicked(double value, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void Build(const Chart& chart);
+  void PlaceCornerWidgets();
+
+  Chart shown_;
+  bool built_ = false;
+  QValueAxis* bottom_ = nullptr;
+  QValueAxis* left_ = nullptr;
+  QValueAxis* right_ = nullptr;
+  std::vector<QXYSeries*> series_;  // parallel to the chart's series; null for arrow series
+  QXYSeries* anchor_ = nullptr;     // a series on the bottom and left axes, for mapping
+  ChartDecorations* decorations_ = nullptr;
+};
+
+// Equality of chart data, to skip redrawing what did not change.
+bool SameChart(const Chart& a, const Chart& b);
+
+}  // namespace gc

@@ -1,0 +1,123 @@
+#include "gui/file_browser_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeView>
+
+#include "shell/model.h"
+
+namespace gc {
+
+FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
+    : QObject(parent), w_(widgets) {
+  for (const QFileInfo& drive : QDir::drives()) w_.drives->addItem(drive.absoluteFilePath());
+  connect(w_.drives, &QComboBox::activated, this,
+          [this](int index) { emit directoryChosen(w_.drives->itemText(index)); });
+
+  // Directories only; the root at "/" keeps the tree sorted while it loads in the background.
+  directoryModel_ = new QFileSystemModel(this);
+  directoryModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  directoryModel_->setRootPath(QDir::rootPath());
+  w_.directories->setModel(directoryModel_);
+  for (int column = 1; column < directoryModel_->columnCount(); ++column)
+    w_.directories->hideColumn(column);
+  // The tree fills in the background: once the shown directory's branch has loaded, bring it
+  // into view again.
+  connect(directoryModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+    const QString shown = QString::fromStdString(shownDirectory_);
+    if (shown.startsWith(path)) {
+      const QModelIndex index = directoryModel_->index(shown);
+      w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+  });
+  connect(w_.directories->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (updating_ || !current.isValid()) return;
+            emit directoryChosen(directoryModel_->filePath(current));
+          });
+
+  connect(w_.filters, &QComboBox::activated, this, [this](int entry) { emit filterChosen(entry); });
+
+  // A click loads the clicked file, also when it is selected already; moving the selection with
+  // the keyboard loads every file passed over. A press that moves the selection loads once.
+  w_.files->viewport()->installEventFilter(this);
+  connect(w_.files, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (updating_ || row < 0) return;
+    if (pressing_) loadedOnPress_ = true;
+    emit fileChosen(row);
+  });
+  connect(w_.files, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const bool loaded = loadedOnPress_;
+    loadedOnPress_ = false;
+    if (!loaded) emit fileChosen(w_.files->row(item));
+  });
+
+  connect(w_.oneDay, &QCheckBox::clicked, this,
+          [this](bool checked) { emit oneDayClicked(checked); });
+  connect(w_.day, &QLineEdit::textEdited, this,
+          [this](const QString& text) { emit dayEdited(text); });
+}
+
+bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == w_.files->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      pressing_ = true;
+      loadedOnPress_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      pressing_ = false;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void FileBrowserPanel::ShowDirectory(const QString& path) {
+  const QModelIndex index = directoryModel_->index(path);
+  if (!index.isValid()) return;
+  w_.directories->setCurrentIndex(index);
+  w_.directories->expand(index);
+  w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  for (int i = 0; i < w_.drives->count(); ++i)
+    if (path.startsWith(w_.drives->itemText(i))) w_.drives->setCurrentIndex(i);
+}
+
+void FileBrowserPanel::Render(const Controls& c) {
+  updating_ = true;
+  if (w_.filters->count() != static_cast<int>(c.FilterComboBox1.entries.size())) {
+    w_.filters->clear();
+    for (const FilterEntry& entry : c.FilterComboBox1.entries)
+      w_.filters->addItem(QString::fromStdString(entry.description));
+  }
+  if (w_.filters->currentIndex() != c.FilterComboBox1.selected)
+    w_.filters->setCurrentIndex(c.FilterComboBox1.selected);
+
+  if (c.Files.directory != shownDirectory_) {
+    shownDirectory_ = c.Files.directory;
+    ShowDirectory(QString::fromStdString(shownDirectory_));
+  }
+  if (c.Files.names != shownNames_) {
+    shownNames_ = c.Files.names;
+    w_.files->clear();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(shownNames_.size()));
+    for (const std::string& name : shownNames_) names.append(QString::fromStdString(name));
+    w_.files->addItems(names);
+  }
+  if (w_.files->currentRow() != c.Files.selected) {
+    w_.files->setCurrentRow(c.Files.selected);
+    if (c.Files.selected < 0) w_.files->clearSelection();
+  }
+  if (QListWidgetItem* item = w_.files->currentItem()) w_.files->scrollToItem(item);
+
+  if (w_.oneDay->isChecked() != c.OneDay.checked) w_.oneDay->setChecked(c.OneDay.checked);
+  const QString day = QString::fromStdString(c.JD.text);
+  if (w_.day->text() != day) w_.day->setText(day);
+  w_.day->setEnabled(c.JD.enabled);
+  updating_ = false;
+}
+
+}  // namespace gc

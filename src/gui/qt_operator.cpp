@@ -1,0 +1,60 @@
+#include "gui/qt_operator.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace gc {
+
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+bool HasWildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSettings& s, bool save) {
+  QFileDialog dialog(parent, Q(s.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !s.confirmOverwrite);
+  if (!s.initialDirectory.empty()) dialog.setDirectory(Q(s.initialDirectory));
+  if (!s.defaultExtension.empty()) dialog.setDefaultSuffix(Q(s.defaultExtension));
+  // A file name with wildcards ("dcf*.185", "*.bmp") narrows the listing, as such a name does in
+  // the dialogs of the system the files come from; the full listing stays one choice away.
+  QStringList filters;
+  if (HasWildcard(s.fileName)) filters << Q(s.fileName);
+  if (!s.filterDescription.empty())
+    filters << QStringLiteral("%1 (%2)").arg(Q(s.filterDescription), Q(s.filterMask));
+  if (!filters.isEmpty()) {
+    filters << QStringLiteral("All files (*)");
+    dialog.setNameFilters(filters);
+  }
+  if (!s.fileName.empty() && !HasWildcard(s.fileName)) dialog.selectFile(Q(s.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+void QtOperator::Warning(const std::string& text) {
+  QMessageBox::warning(parent_, QStringLiteral("Warning!"), Q(text), QMessageBox::Ok);
+}
+
+StepAnswer QtOperator::StepWarning(const std::string& text) {
+  const auto answer = QMessageBox::warning(parent_, QStringLiteral("Warning"), Q(text),
+                                           QMessageBox::Ok | QMessageBox::Ignore, QMessageBox::Ok);
+  return answer == QMessageBox::Ignore ? StepAnswer::Ignore : StepAnswer::Ok;
+}
+
+std::optional<std::string> QtOperator::ChooseSaveFile(const FileDialogSettings& settings) {
+  return RunFileDialog(parent_, settings, true);
+}
+
+std::optional<std::string> QtOperator::ChooseOpenFile(const FileDialogSettings& settings) {
+  return RunFileDialog(parent_, settings, false);
+}
+
+}  // namespace gc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include "shell/operator.h"
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
+namespace gc {
+
+// The person at the screen, reached through Qt's modal message boxes and file dialogs.
+class QtOperator : public Operator {
+ public:
+  explicit QtOperator(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  void Warning(const std::string& text) override;
+  StepAnswer StepWarning(const std::string& text) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) override;
+  std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace gc
