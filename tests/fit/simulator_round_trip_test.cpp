@@ -57,8 +57,7 @@ double WorstError(const Model& m, const Simulation& sim, CoefficientSet set) {
 }
 
 struct RoundTrip {
-  double cubic, quadratic, derived;
-  std::size_t scans;
+  double cubic, quadratic;
   std::array<double, 6> corrections;
 };
 
@@ -68,18 +67,16 @@ RoundTrip SimulateAndFit(const SimulationSettings& settings) {
   const Simulation sim = WriteSimulatedTest(dir, settings);
   LoadedSimulation s;
   Load(s, dir);
-  EXPECT_TRUE(s.op.warnings.empty()) << s.op.warnings.front();
+  EXPECT_EQ(s.op.warnings, std::vector<std::string>{});
   EXPECT_TRUE(s.op.stepWarnings.empty());
   Model& m = *s.model;
 
   RoundTrip r{};
-  r.scans = sim.scans.size();
   const JointFitResult fit = JointDispersionFit(CheckedRows(m), 3, 10);
   r.corrections = fit.offsetCorrections;
   StoreJointFit(m.polynomials, fit);
   m.polynomials.termCount = 4;
   r.cubic = WorstError(m, sim, CoefficientSet::Dispersion);
-  r.derived = WorstError(m, sim, CoefficientSet::DerivedQuadratic);
 
   FitSlitPolynomials(m, s.op, FitMode::Quadratic);
   EXPECT_TRUE(s.op.warnings.empty());
@@ -89,18 +86,37 @@ RoundTrip SimulateAndFit(const SimulationSettings& settings) {
 
 TEST(SimulatorRoundTrip, NoiselessTestIsRecoveredByBothFits) {
   for (LineSet lines : {LineSet::All, LineSet::Ozone, LineSet::Few}) {
+    SCOPED_TRACE(LineSetName(lines));
     SimulationSettings settings;
     settings.noise = 0;
     settings.lines = lines;
     const RoundTrip r = SimulateAndFit(settings);
-    SCOPED_TRACE(static_cast<int>(lines));
     EXPECT_LT(r.cubic, 0.001);
     EXPECT_LT(r.quadratic, 0.05);
-    std::printf("lines %d: %zu scans, cubic %.5f, quadratic %.5f, derived %.5f; p:", int(lines),
-                r.scans, r.cubic, r.quadratic, r.derived);
-    for (double p : r.corrections) std::printf(" %.5f", p);
-    std::printf("\n");
+    // Slit 0 is held while the others converge, so the corrections come back as simulated.
+    for (int k = 0; k < kSlitCount; ++k)
+      EXPECT_NEAR(r.corrections[k], settings.offsets[k], 1e-4) << "slit " << k;
   }
+}
+
+TEST(SimulatorRoundTrip, CorrectionsComeBackUpToACommonShift) {
+  SimulationSettings settings;
+  settings.noise = 0;
+  settings.offsets = {0.01, 0.03, -0.005, 0.02, -0.01, 0.04};
+  const RoundTrip r = SimulateAndFit(settings);
+  EXPECT_NEAR(r.corrections[0], 0.0, 1e-4);
+  for (int k = 1; k < kSlitCount; ++k)
+    EXPECT_NEAR(r.corrections[k] - settings.offsets[k], -settings.offsets[0], 0.0015) << k;
+  EXPECT_LT(r.cubic, 0.002);
+}
+
+TEST(SimulatorRoundTrip, CountingNoiseCostsHundredthsOfAnAngstrom) {
+  // Seed 2 is the worst of the first ten seeds for the full line set.
+  SimulationSettings settings;
+  settings.seed = 2;
+  const RoundTrip r = SimulateAndFit(settings);
+  EXPECT_LT(r.cubic, 0.03);
+  EXPECT_LT(r.quadratic, 0.05);
 }
 
 }  // namespace
