@@ -1,0 +1,157 @@
+// The save options of `gratingcal process`: --dcf, --out, --step-range and --json on the bundled
+// sample dispersion test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/process_command.h"
+#include "shell/text_file.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(GC_EXAMPLES_DIR) + "/real185";
+
+struct CommandResult {
+  int status;
+  std::string err;
+};
+
+CommandResult Process(const ProcessOptions& options) {
+  std::ostringstream out, err;
+  const int status = RunProcessCommand(options, out, err);
+  return {status, err.str()};
+}
+
+ProcessOptions Sample() {
+  ProcessOptions o;
+  o.directory = kSample;
+  return o;
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::istringstream in(ReadWholeFile(file.string()));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << file << ": a line without CR LF";
+    if (!line.empty()) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
+  test::TempDir dir;
+  ProcessOptions o = Sample();
+  o.dcf = (dir.path() / "dcf19108.185").string();
+  o.json = (dir.path() / "run.json").string();
+  const CommandResult run = Process(o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.dwl", "lf19108.185",
+                                      "lf19108.185.dat", "run.json"}));
+  const auto dcf = Lines(dir.path() / "dcf19108.185");
+  ASSERT_EQ(dcf.size(), 40u);
+  EXPECT_EQ(dcf[37], "1733");  // ZERO and CalStep of the sample's header file
+  EXPECT_EQ(dcf[38], "1020");
+  EXPECT_EQ(Lines(dir.path() / "dcf19108.185.dwl").size(), 25u);
+
+  const auto lf = Lines(dir.path() / "lf19108.185");
+  EXPECT_EQ(lf.front(), "Slit equations");
+  EXPECT_EQ(lf[lf.size() - 2], "O3 Calculations are done using Bass&Paur xsecs at -44.00C.");
+  // The default StepRange 4 gives nine blocks headed 1016 to 1024.
+  int blocks = 0;
+  for (const std::string& line : lf)
+    if (line.find(" Rayleigh orign.:") == 0) ++blocks;
+  EXPECT_EQ(blocks, 9);
+  const std::string header =
+      "Zero = 1733   CalStep = 1020   UmkOffset = " + dcf[39] + "  NO2 switch = ";
+  EXPECT_NE(std::find_if(lf.begin(), lf.end(),
+                         [&](const std::string& line) { return line.starts_with(header); }),
+            lf.end());
+
+  const auto record = nlohmann::json::parse(ReadWholeFile(o.json));
+  EXPECT_EQ(record["fitPoints"].size(), Lines(dir.path() / "lf19108.185.dat").size());
+  EXPECT_EQ(record["umkehr"]["umkOffset"].get<int>(), std::stoi(dcf[39]));
+  EXPECT_EQ(record["savedFiles"].size(), 4u);
+  EXPECT_EQ(record["operationalBlocks"].size(), 9u);
+}
+
+TEST(SaveOptions, CubicRunWritesFiveFiles) {
+  test::TempDir dir;
+  ProcessOptions o = Sample();
+  o.cubic = true;
+  o.dcf = (dir.path() / "dcf19108.185").string();
+  o.stepRange = {"0"};
+  const CommandResult run = Process(o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cubic", "dcf19108.185.dwl",
+                                      "lf19108.185", "lf19108.185.dat"}));
+  EXPECT_EQ(Lines(dir.path() / "dcf19108.185").size(), 40u);
+  EXPECT_EQ(Lines(dir.path() / "dcf19108.185.cubic").size(), 52u);
+  int blocks = 0;
+  for (const std::string& line : Lines(dir.path() / "lf19108.185"))
+    if (line.find(" Rayleigh orign.:") == 0) ++blocks;
+  EXPECT_EQ(blocks, 1);
+}
+
+TEST(SaveOptions, OutWritesTheReportsIntoTheDirectory) {
+  test::TempDir dir;
+  ProcessOptions o = Sample();
+  o.out = (dir.path() / "reports").string();
+  const CommandResult run = Process(o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesIn(dir.path() / "reports"), (std::vector<std::string>{"lf", "lf.dat"}));
+}
+
+TEST(SaveOptions, NoSaveWithoutDcfOrOut) {
+  test::TempDir dir;
+  ProcessOptions o = Sample();
+  o.json = (dir.path() / "run.json").string();
+  ASSERT_EQ(Process(o).status, 0);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"run.json"});
+  EXPECT_TRUE(nlohmann::json::parse(ReadWholeFile(o.json))["savedFiles"].empty());
+}
+
+TEST(SaveOptions, RefusedOrFailedSaveExitsWithOne) {
+  test::TempDir dir;
+  ProcessOptions missing = Sample();
+  missing.dcf = (dir.path() / "missing" / "dcf19108.185").string();
+  const CommandResult failed = Process(missing);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("Warning! Cannot create the file " +
+                            (dir.path() / "missing" / "lf19108.185").string()),
+            std::string::npos)
+      << failed.err;
+
+  ProcessOptions dcfInPath = Sample();
+  dcfInPath.out = (dir.path() / "dcfruns").string();
+  const CommandResult refused = Process(dcfInPath);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("--out"), std::string::npos) << refused.err;
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+
+  ProcessOptions badRange = Sample();
+  badRange.out = dir.path().string();
+  badRange.stepRange = {"four"};
+  EXPECT_EQ(Process(badRange).status, 1);
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace gc
