@@ -17,7 +17,7 @@ namespace gc::test {
 inline constexpr std::chrono::year_month_day kSaveDate{std::chrono::year{2024},
                                                        std::chrono::December, std::chrono::day{13}};
 
-struct PointSpec {
+struct FitPointData {
   int slot;
   float wavelength;
   float centre;
@@ -25,7 +25,7 @@ struct PointSpec {
   const char* file;
 };
 
-inline void AddPoint(Model& m, int slit, const PointSpec& p) {
+inline void AddPoint(Model& m, int slit, const FitPointData& p) {
   LineScan& cell = m.scanTable.at(slit, p.slot);
   cell.wavelength = p.wavelength;
   cell.slitText = static_cast<char>('0' + slit);
