@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "fit/least_squares.h"
+#include "fit/simulator.h"
 #include "fit/slit_polynomials.h"
 #include "scan/file_browser.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
+#include "shell/text_convert.h"
 #include "support/test_support.h"
 
 namespace gc {
@@ -238,6 +242,42 @@ TEST(ProcessClick, CubicModeOnARealTest) {
   EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
   EXPECT_EQ(m.controls.Absorp.lines.size(), 2u);
   EXPECT_EQ(CheckedCount(m), selected);
+}
+
+TEST(ProcessClick, SimulatedTestGivesBackItsTruth) {
+  test::TempDir dir;
+  const SimulationSettings settings;
+  const Simulation sim = WriteSimulatedTest((dir.path() / "test").string(), settings);
+  const auto truth =
+      std::find_if(sim.slitWavelengths.begin(), sim.slitWavelengths.end(),
+                   [&](const auto& s) { return s.first == settings.zero + settings.calStep; });
+  ASSERT_NE(truth, sim.slitWavelengths.end());
+  for (bool cubic : {false, true}) {
+    Model m;
+    ScriptedOperator op;
+    ChangeDirectory(m, (dir.path() / "test").string());
+    for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
+      m.controls.Files.selected = static_cast<int>(i);
+      FilesClick(m, op);
+    }
+    m.controls.NewDsp.checked = cubic;
+    ProcessClick(m, op);
+    if (cubic) {
+      ASSERT_EQ(m.controls.Fit.lines.size(), 6u);
+      for (int s = 0; s < kSlitCount; ++s)
+        EXPECT_NEAR(ToDecimal(m.controls.Fit.lines[s]), 100 * settings.offsets[s], 0.1) << s;
+    }
+    ASSERT_EQ(m.controls.Absorp.lines.size(), 1u) << cubic;
+    std::istringstream line(m.controls.Absorp.lines[0]);
+    for (int s = 0; s < kSlitCount; ++s) {
+      double wavelength = 0;
+      line >> wavelength;
+      EXPECT_NEAR(wavelength, truth->second[s], 0.03) << s << (cubic ? " cubic" : " quadratic");
+    }
+    double ozone = 0;
+    line >> ozone;
+    EXPECT_NEAR(ozone, 0.335, 0.01);
+  }
 }
 
 TEST(ProcessClick, CubicModeFailures) {
