@@ -31,9 +31,9 @@ bool ParseOffsets(const std::string& text, std::array<double, 6>& offsets) {
 
 // The truth of a simulated test: the settings, the true line centre of every scan file and the
 // true wavelength of every slit around the ozone step.
-nlohmann::json TruthJson(const Simulation& sim) {
+nlohmann::ordered_json TruthJson(const Simulation& sim) {
   const SimulationSettings& s = sim.settings;
-  nlohmann::json j;
+  nlohmann::ordered_json j;
   j["instrument"] = s.instrument;
   j["seed"] = s.seed;
   j["noise"] = s.noise;
@@ -47,7 +47,7 @@ nlohmann::json TruthJson(const Simulation& sim) {
   j["rows"] = kSimulatedRows;
   j["rowSpacing"] = kSimulatedRowSpacing;
   j["stepToAngle"] = StepToAngleDescription(s);
-  nlohmann::json files = nlohmann::json::array();
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (const SimulatedScan& scan : sim.scans) {
     files.push_back({{"name", scan.name},
                      {"slit", scan.slit},
@@ -58,7 +58,7 @@ nlohmann::json TruthJson(const Simulation& sim) {
                      {"peakCounts", scan.peakCounts}});
   }
   j["files"] = files;
-  nlohmann::json slits = nlohmann::json::array();
+  nlohmann::ordered_json slits = nlohmann::ordered_json::array();
   for (const auto& [step, w] : sim.slitWavelengths)
     slits.push_back({{"step", step}, {"wavelengths", w}});
   j["slitWavelengths"] = slits;
