@@ -1,0 +1,67 @@
+#include "cli/simulate_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/batch.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult Simulate(std::vector<std::string> args) {
+  args.insert(args.begin(), {"gratingcal", "simulate"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  const auto status = RunBatch(static_cast<int>(argv.size()), argv.data(), {}, out, err);
+  return {status.value_or(-1), out.str(), err.str()};
+}
+
+TEST(SimulateCommand, WritesTheTestAndItsTruth) {
+  test::TempDir tmp;
+  const std::string dir = (tmp.path() / "sim").string();
+  const RunResult r =
+      Simulate({dir, "--instrument", "321", "--seed", "4", "--noise", "0", "--lines", "few",
+                "--offsets", "0,0.01,0,0,-0.01,0", "--zero", "2500", "--calstep", "200"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote 24 scan files, dsp.321 and truth.json into " + dir + ".\n");
+
+  std::ifstream in(dir + "/truth.json");
+  const auto truth = nlohmann::json::parse(in);
+  EXPECT_EQ(truth["instrument"], "321");
+  EXPECT_EQ(truth["seed"], 4);
+  EXPECT_EQ(truth["lines"], "few");
+  EXPECT_EQ(truth["offsetCorrections"][1], 0.01);
+  ASSERT_EQ(truth["files"].size(), 24u);
+  for (const auto& file : truth["files"])
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + file["name"].get<std::string>()));
+  ASSERT_EQ(truth["slitWavelengths"].size(), 9u);
+  EXPECT_EQ(truth["slitWavelengths"][4]["step"], 2700);
+  EXPECT_NEAR(truth["slitWavelengths"][4]["wavelengths"][3].get<double>(), 3135.0, 0.2);
+}
+
+TEST(SimulateCommand, RefusesBadOptionsAndAUsedDirectory) {
+  test::TempDir tmp;
+  const std::string dir = tmp.path().string();
+  EXPECT_EQ(Simulate({dir + "/a", "--lines", "some"}).status, 2);
+  EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3"}).status, 2);
+  EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3,4,5,x"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
+  tmp.Write("keep.txt", "x");
+  const RunResult used = Simulate({dir});
+  EXPECT_EQ(used.status, 1);
+  EXPECT_NE(used.err.find("is not empty"), std::string::npos) << used.err;
+}
+
+}  // namespace
+}  // namespace gc
