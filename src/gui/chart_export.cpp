@@ -22,7 +22,7 @@ void DrawChart(ChartView& view, QPainter& painter, const QRectF& target) {
   view.scene()->render(&painter, target, view.sceneRect(), Qt::KeepAspectRatio);
 }
 
-bool SaveChartBitmap(ChartView& view, const QString& path) {
+bool WriteChartBitmap(ChartView& view, const QString& path) {
   QImage image(view.viewport()->size(), QImage::Format_RGB888);
   image.fill(Qt::white);
   {

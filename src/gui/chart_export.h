@@ -21,6 +21,6 @@ void DrawChart(ChartView& view, QPainter& painter, const QRectF& target);
 
 // Writes the chart as shown, on a white background, as a Windows bitmap with 24 bits per pixel.
 // An existing file is replaced. False when the file cannot be written.
-bool SaveChartBitmap(ChartView& view, const QString& path);
+bool WriteChartBitmap(ChartView& view, const QString& path);
 
 }  // namespace gc

@@ -110,8 +110,6 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
       hi += half;
     }
   }
-  axis->setRange(lo, hi);
-
   double interval = a.increment > 0 ? a.increment : NiceInterval(hi - lo);
   if (a.increment > 0) {
     // Keep the labels readable when the range is wide for the designed increment.
@@ -121,9 +119,14 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
       if ((hi - lo) / interval <= 12) break;
     }
   }
-  axis->setTickType(QValueAxis::TicksDynamic);
+  if ((hi - lo) / interval > 50) interval = NiceInterval(hi - lo);
+  // Range and interval change together: a new range under the old interval (or the reverse)
+  // could ask for thousands of ticks, so the ticks are fixed while both are set.
+  axis->setTickType(QValueAxis::TicksFixed);
+  axis->setRange(lo, hi);
   axis->setTickAnchor(0);
   axis->setTickInterval(interval);
+  axis->setTickType(QValueAxis::TicksDynamic);
   axis->setMinorTickCount(a.minorTicks);
   int decimals = PictureDecimals(a.format);
   if (decimals < 0)

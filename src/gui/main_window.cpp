@@ -10,10 +10,17 @@
 #include <QPrinterInfo>
 #include <QStyleFactory>
 #include <exception>
+#include <stdexcept>
 
+#include "dcf/comparison_chart.h"
+#include "dcf/dcf_file.h"
+#include "dcf/ozone_marks.h"
+#include "fit/processing_driver.h"
+#include "gui/chart_export.h"
 #include "gui/file_browser_panel.h"
 #include "gui/line_grid_panel.h"
 #include "gui/scan_printing.h"
+#include "report/save_command.h"
 #include "scan/file_browser.h"
 #include "shell/line_grid.h"
 #include "ui_main_window.h"
@@ -201,6 +208,23 @@ void MainWindow::ConnectActions() {
   // Charts.
   connect(ui.Graph, &ChartView::bottomAxisClicked, this, &MainWindow::GraphClickAxis);
   connect(ui.PrintLine, &QPushButton::clicked, this, &MainWindow::PrintLineClick);
+  connect(ui.selectDCF1, &QPushButton::clicked, this,
+          [this] { Act([&] { selectDCF1Click(m_, op_); }); });
+  connect(ui.selectDCF2, &QPushButton::clicked, this,
+          [this] { Act([&] { selectDCF2Click(m_, op_); }); });
+  connect(ui.showSlit0, &QCheckBox::clicked, this, [this, &c](bool checked) {
+    Act([&] {
+      c.showSlit0.checked = checked;
+      showSlit0Click(m_);
+    });
+  });
+  connect(ui.extended, &QCheckBox::clicked, this, [this, &c](bool checked) {
+    Act([&] {
+      c.extended.checked = checked;
+      extendedClick(m_);
+    });
+  });
+  connect(ui.BitBtn1, &QToolButton::clicked, this, &MainWindow::BitBtn1Click);
   connect(ui.PageControl2, &QTabWidget::currentChanged, this,
           [this](int page) { m_.controls.PageControl2.activePage = shownPage2_ = page; });
   connect(ui.PageControl1, &QTabWidget::currentChanged, this,
@@ -213,11 +237,24 @@ void MainWindow::ConnectActions() {
           [this, &c](bool checked) { Act([&] { c.SaveChecked.checked = checked; }); });
   connect(ui.Process, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { cubicMenu_->popup(ui_->Process->mapToGlobal(at)); });
+  connect(ui.Process, &QPushButton::clicked, this, [this] { Act([&] { ProcessClick(m_, op_); }); });
+  connect(useCubic_, &QAction::triggered, this, [this] { Act([&] { UseCubicClick(m_); }); });
   connect(ui.Clear, &QPushButton::clicked, this, [this] { Act([&] { ClearClick(m_); }); });
+  connect(ui.Save, &QPushButton::clicked, this, [this] { Act([&] { SaveClick(m_, op_); }); });
+  connect(ui.btnMarkForOzone, &QPushButton::clicked, this,
+          [this] { Act([&] { MarkLinesForOzone(m_); }); });
   connect(ui.NewDsp, &QCheckBox::clicked, this,
           [this, &c](bool checked) { Act([&] { c.NewDsp.checked = checked; }); });
 
   // Dispersion-constants row.
+  connect(ui.SaveDCF, &QCheckBox::clicked, this, [this, &c](bool checked) {
+    Act([&] {
+      c.SaveDCF.checked = checked;
+      SaveDCFClick(m_, op_);
+    });
+  });
+  connect(ui.Button2, &QPushButton::clicked, this, [this] { Act([&] { Button2Click(m_, op_); }); });
+  connect(ui.Button1, &QPushButton::clicked, this, [this] { Act([&] { Button1Click(m_, op_); }); });
   connect(ui.DCFname, &QLineEdit::textEdited, this,
           [this, &c](const QString& text) { Act([&] { c.DCFname.text = text.toStdString(); }); });
 }
@@ -321,6 +358,14 @@ void MainWindow::GraphClickAxis(double value, Qt::KeyboardModifiers modifiers) {
   });
 }
 
-void MainWindow::BitBtn1Click() {}
+void MainWindow::BitBtn1Click() {
+  Act([this] {
+    SaveChartBitmap(m_, op_, [this](const Chart& chart, const std::string& path) {
+      ui_->Chart5->Show(chart);
+      if (!WriteChartBitmap(*ui_->Chart5, QString::fromStdString(path)))
+        throw std::runtime_error("The chart could not be written to " + path + ".");
+    });
+  });
+}
 
 }  // namespace gc

@@ -1,0 +1,393 @@
+// The main window driven as an operator drives it: clicks on the file list, the grid and the
+// buttons, typing into the fields; each test checks what the window shows and the model holds.
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QXYSeries>
+#include <memory>
+
+#include "gui/chart_view.h"
+#include "gui/line_grid_panel.h"
+#include "gui/main_window.h"
+#include "gui_test_support.h"
+#include "shell/model.h"
+#include "shell/text_match.h"
+
+using gc::test::RecordingOperator;
+using gc::test::SampleCopy;
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename T>
+  T* Find(const char* name) {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+  QListWidget* Files() { return Find<QListWidget>("Files"); }
+  QCheckBox* Box(int slit, int slot) { return window_->Grid().Box(slit, slot); }
+  int Row(const char* name) {
+    const auto items = Files()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+    return items.isEmpty() ? -1 : Files()->row(items.front());
+  }
+  void ClickRow(int row) {
+    QListWidget* files = Files();
+    const QRect rect = files->visualItemRect(files->item(row));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  void ClickFile(const char* name) {
+    const int row = Row(name);
+    QVERIFY2(row >= 0, name);
+    ClickRow(row);
+  }
+  void LoadAll() {
+    for (int row = 0; row < Files()->count(); ++row) ClickRow(row);
+  }
+  void Click(const char* buttonName) {
+    auto* button = Find<QAbstractButton>(buttonName);
+    QVERIFY2(button, buttonName);
+    // A check box reacts to clicks on its box and caption, at its left.
+    const QPoint at = qobject_cast<QCheckBox*>(button) ? QPoint(7, button->height() / 2)
+                                                       : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+  }
+  void Type(const char* editName, const QString& text) {
+    auto* edit = Find<QLineEdit>(editName);
+    QVERIFY2(edit, editName);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  QString ChartTitle(const char* viewName) {
+    return Find<gc::ChartView>(viewName)->chart()->title();
+  }
+  qsizetype ShownPoints(const char* viewName) {
+    qsizetype n = 0;
+    for (QAbstractSeries* s : Find<gc::ChartView>(viewName)->chart()->series())
+      n += static_cast<QXYSeries*>(s)->count();
+    return n;
+  }
+
+  std::unique_ptr<SampleCopy> sample_;
+  std::unique_ptr<gc::Model> model_;
+  RecordingOperator op_;
+  std::unique_ptr<gc::MainWindow> window_;
+  QStringList exceptions_;
+
+ private slots:
+  void initTestCase() { gc::SetUpApplication(); }
+
+  void init() {
+    sample_ = std::make_unique<SampleCopy>();
+    QVERIFY(sample_->ok());
+    QVERIFY(QDir::setCurrent(sample_->path()));
+    op_ = RecordingOperator();
+    exceptions_.clear();
+    model_ = std::make_unique<gc::Model>();
+    window_ = std::make_unique<gc::MainWindow>(*model_, op_);
+    window_->SetExceptionReporter([this](const QString& text) { exceptions_ << text; });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    model_.reset();
+    QDir::setCurrent(QDir::tempPath());
+    sample_.reset();
+  }
+
+  void startsEmptyWithTheDesignDefaults() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Dispersion"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Spectrophotometer dispersion test."));
+    QCOMPARE(window_->size(), QSize(748, 596));
+    QCOMPARE(window_->minimumSize(), QSize(696, 495));
+    for (int slot = 1; slot <= gc::kUsedSlots; ++slot) {
+      QCOMPARE(window_->Grid().SlotLabel(slot)->text(), QStringLiteral(":----.--"));
+      QCOMPARE(window_->Grid().SlotLabel(slot)->y(), slot * 16 + 8);
+      for (int slit = 0; slit < gc::kSlitCount; ++slit) {
+        QVERIFY(!Box(slit, slot)->isChecked());
+        QCOMPARE(Box(slit, slot)->geometry(), QRect(64 + 16 * slit, slot * 16 + 8, 15, 15));
+      }
+    }
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+    QVERIFY(!Find<QLineEdit>("JD")->isEnabled());
+    QVERIFY(!Find<QLineEdit>("DCFname")->isEnabled());
+    QVERIFY(!Find<QPushButton>("Button2")->isEnabled());
+    QCOMPARE(Find<QLineEdit>("ZERO")->text(), QStringLiteral("2669"));
+    QCOMPARE(Find<QLineEdit>("ZERO")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(Find<QLineEdit>("CalStep")->text(), QStringLiteral("138"));
+    QVERIFY(Find<QCheckBox>("Hg")->isHidden());
+    QVERIFY(Find<QCheckBox>("cMan")->isHidden());
+
+    auto* charts = Find<QTabWidget>("PageControl2");
+    auto* results = Find<QTabWidget>("PageControl1");
+    const QStringList chartPages{"Scan",          "Fit vs. slits", "Fit vs. lines",
+                                 "Fit vs. steps", "Fit vs. wl.",   "DCF diff"};
+    const QStringList resultPages{"Slit 0", "Slit 1", "Slit 2", "Slit 3",
+                                  "Slit 4", "Slit 5", "Abs.",   "Fit"};
+    QCOMPARE(charts->count(), chartPages.size());
+    for (int i = 0; i < charts->count(); ++i) QCOMPARE(charts->tabText(i), chartPages[i]);
+    QCOMPARE(results->count(), resultPages.size());
+    for (int i = 0; i < results->count(); ++i) QCOMPARE(results->tabText(i), resultPages[i]);
+    QCOMPARE(charts->currentIndex(), 0);
+    QCOMPARE(results->currentIndex(), 0);
+    QCOMPARE(ChartTitle("Chart1"), QStringLiteral("Fitiing residual for each slit"));
+    QCOMPARE(ChartTitle("Chart4"), QStringLiteral("Fitiing residual vs. wavelength"));
+    QCOMPARE(ChartTitle("Chart5"), QStringLiteral("DCF1 - DCF2 vs wavelength"));
+
+    // The browser lists the scan files of the working directory.
+    QCOMPARE(Files()->count(), 38);
+    QCOMPARE(Files()->item(0)->text(), QStringLiteral("W1010619.185"));
+    QCOMPARE(Files()->currentRow(), -1);
+  }
+
+  void clickingAFileLoadsItIntoItsCell() {
+    ClickFile("W1110619.185");
+    QCOMPARE(model_->lineCount, 1);
+    QVERIFY(Box(1, 1)->isChecked());
+    QCOMPARE(window_->Grid().SlotLabel(1)->text(), QStringLiteral("01:2893.60"));
+    QCOMPARE(ChartTitle("Graph").left(12), QStringLiteral("Line = 2893."));
+    QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral(" slit: 1")));
+    QVERIFY(ShownPoints("Graph") >= 62);
+    QCOMPARE(Find<QLineEdit>("InstN")->text(), QStringLiteral("185"));
+    QCOMPARE(Find<QLineEdit>("ZERO")->palette().color(QPalette::Text), QColor(0, 128, 0));
+
+    // Clicking the selected file again reads it again, into the same cell.
+    ClickFile("W1110619.185");
+    QCOMPARE(model_->lineCount, 1);
+    ClickFile("W1010619.185");
+    QCOMPARE(model_->lineCount, 1);
+    QVERIFY(Box(0, 1)->isChecked());
+    QVERIFY(op_.warnings.empty());
+  }
+
+  void movingTheSelectionWithTheKeyboardLoadsEachFile() {
+    ClickRow(0);
+    QTest::keyClick(Files(), Qt::Key_Down);
+    QTest::keyClick(Files(), Qt::Key_Down);
+    QCOMPARE(Files()->currentRow(), 2);
+    // W1010619 (slit 0) and W1110619 (slit 1) share slot 1, W11010619 went to slot 2.
+    QCOMPARE(model_->lineCount, 2);
+    QVERIFY(Box(0, 1)->isChecked());
+    QVERIFY(Box(0, 2)->isChecked());
+    QVERIFY(Box(1, 1)->isChecked());
+  }
+
+  void aGridClickTogglesTheBoxAndSelectsItsFileWithoutLoading() {
+    ClickFile("W1010619.185");
+    ClickFile("W11010619.185");
+    const QString title = ChartTitle("Graph");
+    QTest::mouseClick(Box(0, 1), Qt::LeftButton);
+    QVERIFY(!Box(0, 1)->isChecked());
+    QVERIFY(!model_->controls.LineGrid[0][1].checked);
+    QCOMPARE(Files()->currentRow(), Row("W1010619.185"));
+    QCOMPARE(ChartTitle("Graph"), title);  // not loaded again
+    QCOMPARE(model_->currentSlot, 2);
+
+    // A cell that was never loaded toggles and leaves the list without a selection.
+    QTest::mouseClick(Box(4, 9), Qt::LeftButton);
+    QVERIFY(Box(4, 9)->isChecked());
+    QCOMPARE(Files()->currentRow(), -1);
+    QVERIFY(Files()->selectedItems().isEmpty());
+  }
+
+  void clearEmptiesTheGridAndLabels() {
+    LoadAll();
+    QVERIFY(model_->lineCount > 5);
+    Click("Clear");
+    for (int slot = 1; slot <= gc::kUsedSlots; ++slot) {
+      QCOMPARE(window_->Grid().SlotLabel(slot)->text(), QStringLiteral(":----.--"));
+      for (int slit = 0; slit < gc::kSlitCount; ++slit) {
+        QVERIFY(!Box(slit, slot)->isChecked());
+        QCOMPARE(model_->controls.LineGrid[slit][slot].colour, gc::BoxColour::Face);
+      }
+    }
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+    // The next file loaded takes slot 1.
+    ClickFile("W5010819.185");
+    QCOMPARE(model_->lineCount, 1);
+    QVERIFY(Box(0, 1)->isChecked());
+  }
+
+  void theDayFilterNarrowsTheFileList() {
+    Click("OneDay");
+    QVERIFY(Find<QLineEdit>("JD")->isEnabled());
+    QCOMPARE(QString::fromStdString(model_->controls.Files.mask), QStringLiteral("w??*.*"));
+    Type("JD", QStringLiteral("10819"));
+    QCOMPARE(QString::fromStdString(model_->controls.Files.mask), QStringLiteral("w??10819*.*"));
+    QVERIFY(Files()->count() > 0 && Files()->count() < 38);
+    for (int row = 0; row < Files()->count(); ++row)
+      QVERIFY(gc::MaskMatches("w??10819*.*", Files()->item(row)->text().toStdString()));
+    QVERIFY(Row("W4110819.185") >= 0);
+    QCOMPARE(Row("W1010619.185"), -1);
+
+    Click("OneDay");
+    QVERIFY(!Find<QLineEdit>("JD")->isEnabled());
+    QCOMPARE(Files()->count(), 38);
+
+    // The filter list's second entry shows every file, the header file too.
+    auto* filters = Find<QComboBox>("FilterComboBox1");
+    QCOMPARE(filters->count(), 2);
+    QCOMPARE(filters->itemText(1), QStringLiteral("All files (*.*)"));
+    filters->setCurrentIndex(1);
+    emit filters->activated(1);
+    QCOMPARE(Files()->count(), 39);
+    QVERIFY(Row("DSP.185") >= 0);
+  }
+
+  void processAndSaveInBothModes() {
+    LoadAll();
+    Click("Process");
+    QVERIFY2(exceptions_.isEmpty(), qPrintable(exceptions_.join('\n')));
+    QVERIFY(Find<QPushButton>("Save")->isEnabled());
+    QVERIFY(!Find<QPlainTextEdit>("Slit3")->toPlainText().isEmpty());
+    QCOMPARE(Find<QPlainTextEdit>("Absorp")->document()->blockCount(), 1);
+    QVERIFY(ShownPoints("Chart1") > 20);
+    QVERIFY(ShownPoints("Chart4") > 20);
+
+    // Save with new coefficients: the name comes from the save dialog.
+    op_.saveAnswers.push_back(sample_->file("dcf99.185").toStdString());
+    Click("SaveDCF");
+    QCOMPARE(op_.saveDialogs.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(op_.saveDialogs[0].title),
+             QStringLiteral("Choose the DCF file"));
+    QVERIFY(op_.saveDialogs[0].confirmOverwrite);
+    QVERIFY(Find<QLineEdit>("DCFname")->isEnabled());
+    QCOMPARE(Find<QLineEdit>("DCFname")->text(), sample_->file("dcf99.185"));
+    Click("Save");
+    QVERIFY2(exceptions_.isEmpty(), qPrintable(exceptions_.join('\n')));
+    for (const char* name : {"lf99.185", "lf99.185.dat", "dcf99.185", "dcf99.185.dwl"})
+      QVERIFY2(QFile::exists(sample_->file(QString::fromLatin1(name))), name);
+
+    // The cubic mode: the Fit memo shows the six slits' offset corrections.
+    Click("NewDsp");
+    Click("Process");
+    QVERIFY2(exceptions_.isEmpty(), qPrintable(exceptions_.join('\n')));
+    QCOMPARE(Find<QPlainTextEdit>("Fit")->document()->blockCount(), 6);
+    Type("DCFname", sample_->file("dcf98.185"));
+    Click("Save");
+    QVERIFY(QFile::exists(sample_->file("dcf98.185.cubic")));
+
+    // Compare the two constants files and export the chart.
+    op_.openAnswers = {sample_->file("dcf99.185").toStdString(),
+                       sample_->file("dcf98.185").toStdString(),
+                       sample_->file("diff.bmp").toStdString()};
+    Click("selectDCF1");
+    Click("selectDCF2");
+    QCOMPARE(QString::fromStdString(op_.openDialogs[0].title),
+             QStringLiteral("Choose a dcf-file."));
+    QVERIFY(ChartTitle("Chart5").contains(QStringLiteral(" vs. ")));
+    QVERIFY(ShownPoints("Chart5") >= 5 * 101);
+    Click("showSlit0");
+    QVERIFY(model_->controls.Chart5.Get("PointSeries4").visible);
+    Find<QTabWidget>("PageControl2")->setCurrentIndex(5);
+    Click("BitBtn1");
+    const QByteArray head = gc::test::FileHead(sample_->file("diff.bmp"), 30);
+    QCOMPARE(head.left(2), QByteArray("BM"));
+    QCOMPARE(int(static_cast<unsigned char>(head[28])), 24);  // bits per pixel
+
+    // "MK O3" narrows the selection in steps and shows its state in the caption.
+    Click("btnMarkForOzone");
+    QCOMPARE(Find<QPushButton>("btnMarkForOzone")->text(), QStringLiteral("MK O3 2000"));
+    QVERIFY2(exceptions_.isEmpty(), qPrintable(exceptions_.join('\n')));
+  }
+
+  void theProcessMenuTogglesTheCubicPolynomial() {
+    auto* useCubic = window_->findChild<QAction*>(QStringLiteral("UseCubic"));
+    QVERIFY(useCubic);
+    QCOMPARE(useCubic->text(), QStringLiteral("Use cubic polinomial"));
+    QVERIFY(useCubic->isCheckable());
+    QVERIFY(!useCubic->isChecked());
+    useCubic->trigger();
+    QVERIFY(useCubic->isChecked());
+    QVERIFY(model_->controls.UseCubic.checked);
+    QCOMPARE(model_->polynomials.termCount, 4);
+    useCubic->trigger();
+    QVERIFY(!model_->controls.UseCubic.checked);
+    QCOMPARE(model_->polynomials.termCount, 3);
+  }
+
+  void anErrorInAHandlerIsShownAndTheWindowStaysUsable() {
+    LoadAll();
+    Type("CalStep", QStringLiteral("13x"));
+    QCOMPARE(Find<QLineEdit>("CalStep")->palette().color(QPalette::Text), QColor(0, 128, 0));
+    Click("Process");
+    QCOMPARE(exceptions_.size(), 1);
+    QVERIFY2(exceptions_[0].contains(QStringLiteral("13x")), qPrintable(exceptions_[0]));
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+
+    Type("CalStep", QStringLiteral("138"));
+    Click("Process");
+    QCOMPARE(exceptions_.size(), 1);
+    QVERIFY(Find<QPushButton>("Save")->isEnabled());
+  }
+
+  void altClickOnTheStepAxisReadsTheScanAgain() {
+    ClickFile("W3310619.185");
+    auto* graph = Find<gc::ChartView>("Graph");
+    QChart* chart = graph->chart();
+    const QRectF area = chart->plotArea();
+    const QPoint below = graph->mapFromScene(
+        chart->mapToScene(QPointF(area.left() + area.width() / 2, area.bottom() + 8)));
+    const double expected = graph->BottomValueAt(below.x());
+
+    QTest::mouseClick(graph->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(model_->manualCentre, 0.0);  // without Alt nothing happens
+    QTest::mouseClick(graph->viewport(), Qt::LeftButton, Qt::AltModifier, below);
+    QCOMPARE(model_->manualCentre, expected);
+    QVERIFY(expected > chart->axes(Qt::Horizontal).front()->property("min").toDouble());
+    QCOMPARE(model_->lineCount, 1);
+    QVERIFY(op_.warnings.empty());
+  }
+
+  void printingThroughTheDialogWritesAPdfPage() {
+    ClickFile("W1010619.185");
+    ClickFile("W1110619.185");
+    ClickFile("W9510819.185");  // slot 9: the last row printed
+    const QString pdf = sample_->file("scans.pdf");
+    QPrinter& printer = window_->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    bool accepted = false;
+    QTimer::singleShot(200, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (dialog) {
+        accepted = true;
+        dialog->accept();
+      }
+    });
+    Click("PrintLine");
+    QVERIFY(accepted);
+    const QByteArray head = gc::test::FileHead(pdf, 8);
+    QVERIFY(head.startsWith("%PDF"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page>"), 1);
+    // The chart is back to its screen fonts and grid, showing the last scan printed.
+    const gc::Chart& graph = model_->controls.Graph;
+    QCOMPARE(graph.titleFontSize, 8);
+    QCOMPARE(graph.bottom.labelFontSize, 8);
+    QVERIFY(graph.bottom.grid && graph.left.grid);
+    QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 5")));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
