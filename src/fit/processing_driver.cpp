@@ -65,6 +65,10 @@ std::vector<LineRow> BuildLineList(Model& m) {
 
 void ProcessClick(Model& m, Operator& op) {
   const bool cubic = m.controls.NewDsp.checked;
+  // Until this run gets through, the coefficients belong to no complete run: a run stopped by
+  // an error part-way leaves some slits refitted and others not, and such constants must not be
+  // saved as the instrument's new ones.
+  m.processedCubic = -1;
   m.fitIncomplete = false;
   m.polynomials.termCount = cubic ? 4 : 3;
 

@@ -43,7 +43,7 @@ void SaveDCFClick(Model& m, Operator& op);
 inline constexpr const char* kChooseDcfNameFirst =
     "Please choose a filename for the DCF file first.";
 inline constexpr const char* kProcessAgainFirst =
-    "The Cubic setting has changed since the last Process. Please press Process again before "
-    "saving the new coefficients.";
+    "The last Process did not get through, or the Cubic setting has changed since. Please press "
+    "Process again before saving the new coefficients.";
 
 }  // namespace gc

@@ -312,6 +312,19 @@ TEST(ProcessClick, CubicModeFailures) {
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
   }
+  {  // A run stopped part-way after a complete one: Save stays enabled, but the half-refitted
+     // coefficients belong to no run, so they cannot be saved as new constants.
+    Model m;
+    ScriptedOperator op;
+    LoadRealTest(m, op, "test185_19_108");
+    m.controls.NewDsp.checked = true;
+    ProcessClick(m, op);
+    ASSERT_EQ(m.processedCubic, 1);
+    for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
+    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_TRUE(m.controls.Save.enabled);
+    EXPECT_EQ(m.processedCubic, -1);
+  }
 }
 
 TEST(ProcessingHandlers, FieldsTurnGreenAndTheMenuItemSetsTheTermCount) {
