@@ -10,9 +10,6 @@ namespace gc {
 
 namespace {
 
-constexpr int kMaxTransferPasses = 1000;
-constexpr double kAngleTolerance = 1e-14;
-
 [[noreturn]] void OutOfRange(double lambda, int fromSlit, int toSlit, const char* why) {
   throw GratingModelError(Format(
       "The wavelength %.3f A carried from slit %d to slit %d lies outside the grating model's "
@@ -52,20 +49,27 @@ double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom,
   thetaFrom *= 2.0;
   thetaTo *= 2.0;
 
-  // The grating angle at which lambda is centred on the first slit, by fixed-point iteration of
-  // the grating equation solved for the incidence angle.
-  double t = phi;
-  double previous = 1000.0;
-  int passes = 0;
-  while (std::fabs(t - previous) > kAngleTolerance) {
-    if (passes++ == kMaxTransferPasses)
-      OutOfRange(lambda, fromSlit, toSlit, "the grating angle does not converge");
-    previous = t;
-    double incidence = 0;
-    if (!CheckedAsin(kGrooveDensity * (lambda * 1e-7) - std::sin(t + thetaFrom), incidence))
-      OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
-    t = phi + incidence;
-  }
+  // The grating angle t at which lambda is centred on the first slit solves the grating equation
+  //   sin(t - phi) + sin(t + thetaFrom) = G lambda 1e-7.
+  // By sin a + sin b = 2 sin((a + b) / 2) cos((a - b) / 2) the left side is
+  //   2 cos((thetaFrom + phi) / 2) sin(t + (thetaFrom - phi) / 2),
+  // so the root is found in closed form. It is the root to which the fixed-point iteration
+  // t <- phi + asin(G lambda 1e-7 - sin(t + thetaFrom)), started at t = phi, converges (the
+  // incidence angle t - phi stays within -90..90 degrees); the iteration took 40 to 80 passes
+  // of an arcsine and a sine for every transfer.
+  const double k = kGrooveDensity * (lambda * 1e-7);
+  double incidence = 0;
+  if (!CheckedAsin(k - std::sin(phi + thetaFrom), incidence))  // the iteration's first pass
+    OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
+  const double half = (thetaFrom - phi) / 2.0;
+  double centred = 0;
+  if (!CheckedAsin(k / (2.0 * std::cos((thetaFrom + phi) / 2.0)), centred))
+    OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
+  const double t = centred - half;
+  // The iteration converges only where its map contracts, |cos(t + thetaFrom) / cos(t - phi)| < 1;
+  // elsewhere it never settles, and neither does the model.
+  if (!(std::fabs(std::cos(t + thetaFrom)) < std::fabs(std::cos(t - phi))))
+    OutOfRange(lambda, fromSlit, toSlit, "the grating angle does not converge");
   return WavelengthAtGratingAngle(t, thetaTo);
 }
 

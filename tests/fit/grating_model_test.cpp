@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fit/least_squares.h"
@@ -100,6 +101,38 @@ TEST(StoreJointFit, KeepsTheCubicAndDerivesAPlainQuadratic) {
   DeriveQuadratic(expected, 4);
   EXPECT_EQ(p.derivedQuadratic[4], expected.derivedQuadratic[4]);
   EXPECT_NE(p.derivedQuadratic[4][1], 0.07);
+}
+
+}  // namespace
+}  // namespace gc
+
+namespace gc {
+namespace {
+
+// The fixed-point iteration of the grating equation for the incidence angle, started at the
+// angle offset and run to a change of 1e-14: the reference the closed-form root must match.
+double TransferByIteration(double lambda, int from, int to, double pFrom, double pTo) {
+  const double phi = GratingAngleOffset();
+  const double thetaFrom = SlitAngle(from, pFrom);
+  double t = phi, previous = 1000;
+  while (std::fabs(t - previous) > 1e-14) {
+    previous = t;
+    t = phi + std::asin(kGrooveDensity * (lambda * 1e-7) - std::sin(t + thetaFrom));
+  }
+  return WavelengthAtGratingAngle(t, SlitAngle(to, pTo));
+}
+
+TEST(TransferWavelength, ClosedFormRootEqualsTheFixedPointIteration) {
+  double worst = 0;
+  for (double lambda = 2800; lambda <= 3800; lambda += 7.3)
+    for (int from = 0; from < kSlitCount; ++from)
+      for (int to = 0; to < kSlitCount; ++to)
+        for (double p : {-0.05, 0.0, 0.03}) {
+          const double d = std::fabs(TransferWavelength(lambda, from, to, p, -p) -
+                                     TransferByIteration(lambda, from, to, p, -p));
+          worst = std::max(worst, d);
+        }
+  EXPECT_LT(worst, 1e-9);
 }
 
 }  // namespace
