@@ -142,8 +142,9 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
   std::uniform_int_distribution<int> miss(-kExpectedCentreError, kExpectedCentreError);
   const int span = (kSimulatedRows / 2 - 1) * kSimulatedRowSpacing;
 
-  for (const EmissionLine& line : EmissionLines()) {
-    if (!InSet(line, settings.lines)) continue;
+  const bool custom = !settings.customLines.empty();
+  for (const EmissionLine& line : custom ? settings.customLines : EmissionLines()) {
+    if (!custom && !InSet(line, settings.lines)) continue;
     for (int slit = 0; slit < kSlitCount; ++slit) {
       const int error = miss(rng);  // drawn for every pair, so the plan is stable
       const double centre = instrument.StepOfWavelength(slit, line.wavelength);

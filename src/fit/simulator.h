@@ -33,6 +33,9 @@ struct SimulationSettings {
   std::array<double, 6> offsets{0.0, 0.02, -0.015, 0.01, -0.02, 0.03};
   int zero = 2669;
   int calStep = 138;
+  // Lines to scan instead of the lamp lines, all of them whatever `lines` says; empty for the
+  // lamp lines. Benchmarks use it for a test of 20 lines on all six slits.
+  std::vector<EmissionLine> customLines;
 };
 
 inline constexpr double kSimulatedDeadTime = 3.5e-8;

@@ -1,0 +1,47 @@
+// Time from the start of main() to the main window's first paint. Run under a real or
+// offscreen display: QT_QPA_PLATFORM=offscreen bench_startup
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "gui/main_window.h"
+#include "shell/model.h"
+
+namespace {
+
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!done_ && event->type() == QEvent::Paint) {
+      done_ = true;
+      std::printf(
+          "first paint after %.1f ms (process start to paint, without loading the "
+          "program itself)\n",
+          clock_.nsecsElapsed() / 1e6);
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
+  QApplication app(argc, argv);
+  auto model = std::make_unique<gc::Model>();
+  gc::MainWindow window(*model);
+  FirstPaint filter(clock);
+  app.installEventFilter(&filter);
+  window.show();
+  return QApplication::exec();
+}
