@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui/main_window.h"
+#include "gui/qt_operator.h"
 #include "shell/model.h"
 
 namespace {
@@ -19,8 +20,8 @@ class FirstPaint : public QObject {
     if (!done_ && event->type() == QEvent::Paint) {
       done_ = true;
       std::printf(
-          "first paint after %.1f ms (process start to paint, without loading the "
-          "program itself)\n",
+          "first paint %.1f ms after the start of main() (the loading of the program and its "
+          "libraries before main() is not included)\n",
           clock_.nsecsElapsed() / 1e6);
       QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   clock.start();
   QApplication app(argc, argv);
   auto model = std::make_unique<gc::Model>();
-  gc::MainWindow window(*model);
+  gc::QtOperator op;
+  gc::MainWindow window(*model, op);
   FirstPaint filter(clock);
   app.installEventFilter(&filter);
   window.show();
