@@ -69,13 +69,15 @@ void StoreFallback(LineScan& record) {
 
 void FindLineCentre(const ScanRows& rows, LineScan& record) {
   // 1. Peak (kept as a whole number) and count-weighted centroid.
-  int peak = -100;
+  // The peak is kept as a whole number (truncated toward zero), in a double so that no count
+  // can overflow it.
+  double peak = -100;
   int peakStep = 0;
   double sumSC = 0, sumC = 0;
   for (int i = 1; i <= rows.n; ++i) {
     const double c = rows.counts[i];
     if (c > peak) {
-      peak = static_cast<int>(c);
+      peak = std::trunc(c);
       peakStep = rows.step[i];
     }
     sumSC += rows.step[i] * c;

@@ -252,14 +252,15 @@ bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& rec
   // t = c exp(t * dead time), eight passes from t = c.
   for (int i = 1; i <= n; ++i) {
     const double c = rows.counts[i] - minimum;
-    double t = c;
-    for (int pass = 0; pass < 8; ++pass) t = c * std::exp(t * kDeadTime);
-    // Above some 1e7 counts the correction diverges: such a row is as unusable as a count
-    // beyond the limits.
-    if (!std::isfinite(t)) {
+    // t = c exp(t * dead time) has a solution only up to c = 1 / (e * dead time), some 1.05e7
+    // counts: a detector cannot record more. Above that the iteration runs away to enormous or
+    // infinite counts, so such a row is as unusable as a count beyond the limits.
+    if (c * kDeadTime * std::exp(1.0) > 1.0) {
       op.Warning("Counts out of limits.");
       return false;
     }
+    double t = c;
+    for (int pass = 0; pass < 8; ++pass) t = c * std::exp(t * kDeadTime);
     rows.counts[i] = t;
     record.counts[i] = static_cast<float>(t);
   }

@@ -92,6 +92,8 @@ TEST_F(ReaderTest, WavelengthAndCountLimits) {
       // Above some 1e7 counts over the floor the dead-time correction has no solution (it
       // diverges); such a reading is refused like a count beyond the limits.
       {3000, "9e7", false, "Counts out of limits."},
+      {3000, "1.05e7", true, ""},
+      {3000, "1.052e7", false, "Counts out of limits."},
   };
   for (const auto& c : cases) {
     op.warnings.clear();
