@@ -49,17 +49,6 @@ bool SameSeries(const Series& a, const Series& b) {
          SamePoints(a.points, b.points) && SameArrows(a.arrows, b.arrows);
 }
 
-// The extent of the values drawn against one axis.
-struct Extent {
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = -std::numeric_limits<double>::infinity();
-  void Take(double v) {
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
-  bool Empty() const { return lo > hi; }
-};
-
 // A tick interval of 1, 2 or 5 times a power of ten giving about six intervals over the span.
 double NiceInterval(double span) {
   const double raw = span / 6;
@@ -76,9 +65,15 @@ int PictureDecimals(const std::string& picture) {
   return dot == std::string::npos ? 0 : static_cast<int>(picture.size() - dot - 1);
 }
 
-void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFraction) {
+// Sets up one axis: its range from the extent of the data (padded by a fraction of it) unless
+// an end is fixed, and an interval of labelled ticks (the designed increment, or a round one)
+// widened until the labels fit in `length` pixels.
+template <typename Extent>
+void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFraction, bool used,
+               bool horizontal, double length) {
   axis->setTitleText(QString::fromStdString(a.title));
-  axis->setVisible(a.visible);
+  // An axis that no series draws against is not shown.
+  axis->setVisible(a.visible && used);
   axis->setGridLineVisible(a.grid);
   axis->setMinorGridLineVisible(false);
   QFont font = axis->labelsFont();
@@ -111,26 +106,33 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
     }
   }
   double interval = a.increment > 0 ? a.increment : NiceInterval(hi - lo);
-  if (a.increment > 0) {
-    // Keep the labels readable when the range is wide for the designed increment.
-    static constexpr double kSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
-    for (double k : kSteps) {
-      interval = a.increment * k;
-      if ((hi - lo) / interval <= 12) break;
-    }
+  int decimals = PictureDecimals(a.format);
+  if (decimals < 0)
+    decimals = interval >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(interval) - 1e-9));
+  // Labels that would overlap are thinned out, as the increment is widened.
+  const QFontMetricsF metrics(font);
+  const double labelSpan =
+      horizontal ? std::max(metrics.horizontalAdvance(QString::number(lo, 'f', decimals)),
+                            metrics.horizontalAdvance(QString::number(hi, 'f', decimals))) +
+                       metrics.averageCharWidth() * 2
+                 : metrics.height() * 1.6;
+  const double maxTicks = std::max(2.0, std::floor(length / std::max(1.0, labelSpan)));
+  static constexpr double kWider[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+  const double base = interval;
+  for (double k : kWider) {
+    interval = base * k;
+    if ((hi - lo) / interval <= maxTicks) break;
   }
   if ((hi - lo) / interval > 50) interval = NiceInterval(hi - lo);
   // Range and interval change together: a new range under the old interval (or the reverse)
   // could ask for thousands of ticks, so the ticks are fixed while both are set.
   axis->setTickType(QValueAxis::TicksFixed);
   axis->setRange(lo, hi);
-  axis->setTickAnchor(0);
+  // Ticks count from a hair above zero: a tick summed up to zero then never prints as "-0.0".
+  axis->setTickAnchor(interval * 1e-9);
   axis->setTickInterval(interval);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setMinorTickCount(a.minorTicks);
-  int decimals = PictureDecimals(a.format);
-  if (decimals < 0)
-    decimals = interval >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(interval) - 1e-9));
   axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
@@ -165,9 +167,11 @@ class ChartDecorations : public QGraphicsObject {
     });
   }
 
-  void Set(std::vector<Arrow> arrows, std::vector<Mark> marks) {
+  // The marks are written in the size of the bottom axis labels (in points), at most 20.
+  void Set(std::vector<Arrow> arrows, std::vector<Mark> marks, int markFontSize) {
     arrows_ = std::move(arrows);
     marks_ = std::move(marks);
+    markFontSize_ = std::min(markFontSize, 20);
     prepareGeometryChange();
     update();
   }
@@ -181,8 +185,9 @@ class ChartDecorations : public QGraphicsObject {
     painter->setClipRect(area);
     painter->setRenderHint(QPainter::Antialiasing);
     for (const Arrow& a : arrows_) DrawArrow(painter, a);
-    QFont font = painter->font();
-    font.setPointSize(8);
+    // Sized in the chart's own pixels, so that it scales with the chart onto paper.
+    QFont font = chart_->titleFont();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(markFontSize_ * 96.0 / 72.0))));
     painter->setFont(font);
     for (const Mark& m : marks_) DrawMark(painter, m);
     painter->restore();
@@ -226,6 +231,7 @@ class ChartDecorations : public QGraphicsObject {
   QXYSeries* anchor_;
   std::vector<Arrow> arrows_;
   std::vector<Mark> marks_;
+  int markFontSize_ = 8;
 };
 
 ChartView::ChartView(QWidget* parent) : QChartView(parent) {
@@ -285,6 +291,25 @@ void ChartView::Build(const Chart& data) {
 }
 
 void ChartView::Show(const Chart& data) {
+  if (!isVisible()) {
+    pending_ = data;
+    hasPending_ = true;
+    return;
+  }
+  hasPending_ = false;
+  Draw(data);
+}
+
+void ChartView::showEvent(QShowEvent* event) {
+  if (hasPending_) {
+    hasPending_ = false;
+    Draw(pending_);
+  }
+  QChartView::showEvent(event);
+  PlaceCornerWidgets();
+}
+
+void ChartView::Draw(const Chart& data) {
   if (built_ && SameChart(shown_, data)) return;
   // The series of a chart are fixed by its design; a chart with other series is built anew.
   if (built_ && shown_.series.size() != data.series.size()) {
@@ -355,12 +380,24 @@ void ChartView::Show(const Chart& data) {
       marker->setVisible(s.visible && !s.title.empty());
   }
   // Point charts keep their outermost markers clear of the frame.
-  const double pad = points ? 0.06 : 0;
-  ApplyAxis(bottom_, data.bottom, x, pad);
-  ApplyAxis(left_, data.left, y, pad);
-  ApplyAxis(right_, data.right, yRight, 0);
-  decorations_->Set(std::move(arrows), std::move(marks));
+  x_ = x;
+  y_ = y;
+  yRight_ = yRight;
+  pad_ = points ? 0.06 : 0;
   shown_ = data;
+  ApplyAxes();
+  decorations_->Set(std::move(arrows), std::move(marks), data.bottom.labelFontSize);
+}
+
+void ChartView::ApplyAxes() {
+  // The plot area is about the view less the axes' labels and titles, the legend and title.
+  const double plotWidth = std::max(100, width() - 90);
+  const double plotHeight = std::max(80, height() - 130);
+  const bool rightUsed = std::any_of(shown_.series.begin(), shown_.series.end(),
+                                     [](const Series& s) { return s.rightAxis; });
+  ApplyAxis(bottom_, shown_.bottom, x_, pad_, true, true, plotWidth);
+  ApplyAxis(left_, shown_.left, y_, pad_, true, false, plotHeight);
+  ApplyAxis(right_, shown_.right, yRight_, 0, rightUsed, false, plotHeight);
 }
 
 double ChartView::BottomValueAt(double viewX) const {
@@ -383,6 +420,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 void ChartView::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
   PlaceCornerWidgets();
+  if (built_) ApplyAxes();
 }
 
 void ChartView::PlaceCornerWidgets() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChartView>
+#include <limits>
 #include <vector>
 
 #include "shell/chart.h"
@@ -27,6 +28,8 @@ class ChartView : public QChartView {
   explicit ChartView(QWidget* parent = nullptr);
   ~ChartView() override;
 
+  // Shows the chart's data. A view that is not on screen takes the data and draws it when it
+  // is shown, so hidden pages cost nothing until they are opened.
   void Show(const Chart& chart);
 
   // The value on the bottom axis at a horizontal position of the view.
@@ -38,13 +41,32 @@ class ChartView : public QChartView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The extent of the values drawn against one axis.
+  struct Extent {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void Take(double v) {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    bool Empty() const { return lo > hi; }
+  };
+
   void Build(const Chart& chart);
+  void Draw(const Chart& chart);
+  // Ranges, ticks and labels of the three axes for the data shown and the view's size.
+  void ApplyAxes();
   void PlaceCornerWidgets();
 
+  Chart pending_;  // data given while the view was hidden
+  bool hasPending_ = false;
   Chart shown_;
+  Extent x_, y_, yRight_;
+  double pad_ = 0;
   bool built_ = false;
   QValueAxis* bottom_ = nullptr;
   QValueAxis* left_ = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/batch.h"
+#include "gui/batch_rendering.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
 #include "shell/model.h"
@@ -10,6 +11,13 @@
 int main(int argc, char** argv) {
   // The command line runs headless, before any window exists.
   gc::BatchHooks hooks;
+  hooks.renderComparison = [&argc, argv](const gc::CompareOptions& options, std::ostream& err) {
+    // Headless: the chart is drawn offscreen, no display needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gc::SetUpApplication();
+    return gc::RenderComparison(options, err);
+  };
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
 
   QApplication app(argc, argv);

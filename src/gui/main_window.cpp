@@ -106,7 +106,6 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
     memo->setFrameShape(QFrame::NoFrame);
     if (memo != ui_->Absorp && memo != ui_->Fit) memo->setFont(memoFont);
   }
-  ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
   grid_ = new LineGridPanel(ui_->Panel1);
   browser_ = new FileBrowserPanel({ui_->DriveComboBox1, ui_->DirectoryListBox1,
@@ -225,8 +224,12 @@ void MainWindow::ConnectActions() {
     });
   });
   connect(ui.BitBtn1, &QToolButton::clicked, this, &MainWindow::BitBtn1Click);
-  connect(ui.PageControl2, &QTabWidget::currentChanged, this,
-          [this](int page) { m_.controls.PageControl2.activePage = shownPage2_ = page; });
+  connect(ui.PageControl2, &QTabWidget::currentChanged, this, [this](int page) {
+    m_.controls.PageControl2.activePage = shownPage2_ = page;
+    // The bitmap button's glyph comes from the icon theme, looked up when first needed.
+    if (ui_->BitBtn1->icon().isNull() && ui_->PageControl2->currentWidget() == ui_->TabDcfDiff)
+      ui_->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  });
   connect(ui.PageControl1, &QTabWidget::currentChanged, this,
           [this](int page) { m_.controls.PageControl1.activePage = shownPage1_ = page; });
 
@@ -320,6 +323,10 @@ void MainWindow::Render() {
     shownPage1_ = c.PageControl1.activePage;
     ui.PageControl1->setCurrentIndex(shownPage1_);
   }
+}
+
+ChartView& MainWindow::ComparisonChart() {
+  return *ui_->Chart5;
 }
 
 QPrinter& MainWindow::Printer() {

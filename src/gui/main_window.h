@@ -22,6 +22,7 @@ namespace gc {
 // tick kept) and the window's small font. Call once after the application object exists.
 void SetUpApplication();
 
+class ChartView;
 class FileBrowserPanel;
 class LineGridPanel;
 
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
   // The printer the Print button uses; it keeps the operator's choices from one print to the next.
   QPrinter& Printer();
   const LineGridPanel& Grid() const { return *grid_; }
+  // The comparison chart on the page "DCF diff".
+  ChartView& ComparisonChart();
 
  private:
   // Runs a handler; an exception that escapes it is shown and the window stays usable.

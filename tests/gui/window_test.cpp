@@ -147,9 +147,20 @@ class WindowTest : public QObject {
     for (int i = 0; i < results->count(); ++i) QCOMPARE(results->tabText(i), resultPages[i]);
     QCOMPARE(charts->currentIndex(), 0);
     QCOMPARE(results->currentIndex(), 0);
-    QCOMPARE(ChartTitle("Chart1"), QStringLiteral("Fitiing residual for each slit"));
-    QCOMPARE(ChartTitle("Chart4"), QStringLiteral("Fitiing residual vs. wavelength"));
-    QCOMPARE(ChartTitle("Chart5"), QStringLiteral("DCF1 - DCF2 vs wavelength"));
+    const QStringList titles{"",
+                             "Fitiing residual for each slit",
+                             "Fitiing residual for each line",
+                             "Fitiing residual vs. steps",
+                             "Fitiing residual vs. wavelength",
+                             "DCF1 - DCF2 vs wavelength"};
+    for (int page = 0; page < charts->count(); ++page) {
+      charts->setCurrentIndex(page);
+      QCOMPARE(qobject_cast<gc::ChartView*>(charts->currentWidget()->findChild<gc::ChartView*>())
+                   ->chart()
+                   ->title(),
+               titles[page]);
+    }
+    charts->setCurrentIndex(0);
 
     // The browser lists the scan files of the working directory.
     QCOMPARE(Files()->count(), 38);
@@ -258,8 +269,12 @@ class WindowTest : public QObject {
     QVERIFY(Find<QPushButton>("Save")->isEnabled());
     QVERIFY(!Find<QPlainTextEdit>("Slit3")->toPlainText().isEmpty());
     QCOMPARE(Find<QPlainTextEdit>("Absorp")->document()->blockCount(), 1);
+    auto* charts = Find<QTabWidget>("PageControl2");
+    charts->setCurrentIndex(1);
     QVERIFY(ShownPoints("Chart1") > 20);
+    charts->setCurrentIndex(4);
     QVERIFY(ShownPoints("Chart4") > 20);
+    charts->setCurrentIndex(5);
 
     // Save with new coefficients: the name comes from the save dialog.
     op_.saveAnswers.push_back(sample_->file("dcf99.185").toStdString());
@@ -296,7 +311,6 @@ class WindowTest : public QObject {
     QVERIFY(ShownPoints("Chart5") >= 5 * 101);
     Click("showSlit0");
     QVERIFY(model_->controls.Chart5.Get("PointSeries4").visible);
-    Find<QTabWidget>("PageControl2")->setCurrentIndex(5);
     Click("BitBtn1");
     const QByteArray head = gc::test::FileHead(sample_->file("diff.bmp"), 30);
     QCOMPARE(head.left(2), QByteArray("BM"));

@@ -1,0 +1,38 @@
+#include "gui/batch_rendering.h"
+
+#include <ostream>
+
+#include "dcf/comparison_chart.h"
+#include "gui/chart_export.h"
+#include "gui/chart_view.h"
+#include "gui/main_window.h"
+#include "gui/qt_operator.h"
+#include "shell/model.h"
+
+namespace gc {
+
+int RenderComparison(const CompareOptions& options, std::ostream& err) {
+  auto model = std::make_unique<Model>();
+  std::string error;
+  if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
+                         &error)) {
+    err << "Error: " << error << '\n';
+    return 1;
+  }
+  // The window at its designed size, never shown on screen, on its "DCF diff" page.
+  QtOperator op;
+  MainWindow window(*model, op);
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  model->controls.PageControl2.activePage = 5;
+  window.Render();
+  window.show();
+  ChartView& chart = window.ComparisonChart();
+  LayOutOffscreen(chart, chart.size());
+  if (!WriteChartBitmap(chart, QString::fromStdString(options.out))) {
+    err << "Error: cannot write the bitmap " << options.out << ".\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace gc
