@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeView>
 
 #include "shell/model.h"
@@ -26,20 +28,24 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
   w_.directories->setModel(directoryModel_);
   for (int column = 1; column < directoryModel_->columnCount(); ++column)
     w_.directories->hideColumn(column);
-  // The tree fills in the background: once the shown directory's branch has loaded, bring it
-  // into view again.
-  connect(directoryModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-    const QString shown = QString::fromStdString(shownDirectory_);
-    if (shown.startsWith(path)) {
-      const QModelIndex index = directoryModel_->index(shown);
-      w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    }
-  });
+  // The tree fills in and sorts itself in the background: until the operator takes hold of it,
+  // the shown directory is brought back into view after each change.
+  connect(directoryModel_, &QFileSystemModel::directoryLoaded, this,
+          &FileBrowserPanel::FollowShownDirectory);
+  connect(directoryModel_, &QAbstractItemModel::rowsInserted, this,
+          &FileBrowserPanel::FollowShownDirectory);
+  connect(directoryModel_, &QAbstractItemModel::layoutChanged, this,
+          &FileBrowserPanel::FollowShownDirectory);
+  w_.directories->viewport()->installEventFilter(this);
   connect(w_.directories->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (updating_ || !current.isValid()) return;
             emit directoryChosen(directoryModel_->filePath(current));
           });
+
+  watcher_ = new QFileSystemWatcher(this);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+          [this] { emit directoryContentsChanged(); });
 
   connect(w_.filters, &QComboBox::activated, this, [this](int entry) { emit filterChosen(entry); });
 
@@ -63,7 +69,22 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
           [this](const QString& text) { emit dayEdited(text); });
 }
 
+void FileBrowserPanel::FollowShownDirectory() {
+  if (!followShown_ || scrollPending_) return;
+  scrollPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scrollPending_ = false;
+    if (!followShown_) return;
+    const QModelIndex index = directoryModel_->index(QString::fromStdString(shownDirectory_));
+    if (index.isValid()) w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  });
+}
+
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == w_.directories->viewport()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) followShown_ = false;
+  }
   if (watched == w_.files->viewport()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       pressing_ = true;
@@ -78,6 +99,7 @@ bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
 void FileBrowserPanel::ShowDirectory(const QString& path) {
   const QModelIndex index = directoryModel_->index(path);
   if (!index.isValid()) return;
+  followShown_ = true;
   w_.directories->setCurrentIndex(index);
   w_.directories->expand(index);
   w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
@@ -96,8 +118,11 @@ void FileBrowserPanel::Render(const Controls& c) {
     w_.filters->setCurrentIndex(c.FilterComboBox1.selected);
 
   if (c.Files.directory != shownDirectory_) {
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     shownDirectory_ = c.Files.directory;
-    ShowDirectory(QString::fromStdString(shownDirectory_));
+    const QString directory = QString::fromStdString(shownDirectory_);
+    ShowDirectory(directory);
+    watcher_->addPath(directory);
   }
   if (c.Files.names != shownNames_) {
     shownNames_ = c.Files.names;

@@ -11,6 +11,7 @@ QT_BEGIN_NAMESPACE
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QLineEdit;
 class QListWidget;
 class QTreeView;
@@ -46,18 +47,24 @@ class FileBrowserPanel : public QObject {
   void fileChosen(int row);
   void oneDayClicked(bool checked);
   void dayEdited(const QString& text);
+  // Files were added to, removed from or renamed in the shown directory.
+  void directoryContentsChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowDirectory(const QString& path);
+  void FollowShownDirectory();
 
   Widgets w_;
   QFileSystemModel* directoryModel_ = nullptr;
+  QFileSystemWatcher* watcher_ = nullptr;
   std::string shownDirectory_;
   std::vector<std::string> shownNames_;
-  bool updating_ = false;  // the widgets are being set from the model
+  bool updating_ = false;     // the widgets are being set from the model
+  bool followShown_ = false;  // keep the shown directory in view while the tree fills in
+  bool scrollPending_ = false;
   bool pressing_ = false;  // a mouse button is down on the file list
   bool loadedOnPress_ = false;
 };

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -22,11 +24,18 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   gc::SetUpApplication();
-  auto model = std::make_unique<gc::Model>();
-  gc::QtOperator op;
-  gc::MainWindow window(*model, op);
-  op.SetParent(&window);
-  window.move(1, 1);
-  window.show();
-  return QApplication::exec();
+  try {
+    auto model = std::make_unique<gc::Model>();
+    gc::QtOperator op;
+    gc::MainWindow window(*model, op);
+    op.SetParent(&window);
+    window.move(1, 1);
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    // Handlers report their own errors; this is what escapes start-up itself.
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromStdString(e.what()));
+    return 0;
+  }
 }

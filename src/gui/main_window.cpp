@@ -183,6 +183,8 @@ void MainWindow::ConnectActions() {
       ChangeDirectory(m_, path.toStdString());
     });
   });
+  connect(browser_, &FileBrowserPanel::directoryContentsChanged, this,
+          [this] { Act([&] { RefreshFileList(m_); }); });
   connect(browser_, &FileBrowserPanel::filterChosen, this,
           [this](int entry) { Act([&] { FilterChange(m_, entry); }); });
   connect(browser_, &FileBrowserPanel::fileChosen, this, [this](int row) {

@@ -262,6 +262,12 @@ class WindowTest : public QObject {
     QVERIFY(Row("DSP.185") >= 0);
   }
 
+  void theListFollowsFilesAddedToTheDirectory() {
+    QVERIFY(QFile::copy(sample_->file("W1010619.185"), sample_->file("W9910819.185")));
+    QTRY_VERIFY(Row("W9910819.185") >= 0);
+    QCOMPARE(Files()->count(), 39);
+  }
+
   void processAndSaveInBothModes() {
     LoadAll();
     Click("Process");
