@@ -1,0 +1,116 @@
+// The Qt dialogs behind the operator: each test answers the dialog from a timer, as a person
+// would, after checking how it was set up.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "gui/main_window.h"
+#include "gui/qt_operator.h"
+
+namespace {
+
+// Runs `answer` on the next modal dialog once it is open.
+void WhenModalOpens(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(50, [answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) answer(modal);
+  });
+}
+
+}  // namespace
+
+class QtOperatorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { gc::SetUpApplication(); }
+
+  void warningsAreTitledWarningWithOneOkButton() {
+    gc::QtOperator op;
+    QString title, text;
+    int buttons = 0;
+    WhenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      buttons = static_cast<int>(box->buttons().size());
+      box->button(QMessageBox::Ok)->click();
+    });
+    op.Warning("Wrong instrument number!");
+    QCOMPARE(title, QStringLiteral("Warning!"));
+    QCOMPARE(text, QStringLiteral("Wrong instrument number!"));
+    QCOMPARE(buttons, 1);
+  }
+
+  void stepWarningsOfferOkAndIgnore() {
+    gc::QtOperator op;
+    WhenModalOpens([](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box && box->button(QMessageBox::Ok) && box->button(QMessageBox::Ignore));
+      box->button(QMessageBox::Ignore)->click();
+    });
+    QCOMPARE(op.StepWarning("Negative step number in file."), gc::StepAnswer::Ignore);
+    WhenModalOpens(
+        [](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
+    QCOMPARE(op.StepWarning("Too large step number in file."), gc::StepAnswer::Ok);
+  }
+
+  void theSaveDialogIsSetUpAsTheHandlerAsksAndGivesTheChosenFile() {
+    QTemporaryDir dir;
+    gc::QtOperator op;
+    gc::FileDialogSettings s;
+    s.title = "Choose the DCF file";
+    s.fileName = "dcf*.185";
+    s.initialDirectory = dir.path().toStdString();
+    s.defaultExtension = "185";
+    s.filterDescription = "Instrument #185 DCF files.";
+    s.filterMask = "*.185";
+    s.confirmOverwrite = true;
+    QStringList filters;
+    QString directory, suffix;
+    bool confirms = false;
+    WhenModalOpens([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose the DCF file"));
+      filters = dialog->nameFilters();
+      directory = dialog->directory().absolutePath();
+      suffix = dialog->defaultSuffix();
+      confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("dcf20523");
+      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    const auto chosen = op.ChooseSaveFile(s);
+    QCOMPARE(filters.value(0), QStringLiteral("dcf*.185"));
+    QVERIFY(filters.contains(QStringLiteral("Instrument #185 DCF files. (*.185)")));
+    QCOMPARE(directory, QDir(dir.path()).absolutePath());
+    QCOMPARE(suffix, QStringLiteral("185"));
+    QVERIFY(confirms);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("dcf20523.185"));
+  }
+
+  void cancellingTheOpenDialogChoosesNothing() {
+    gc::QtOperator op;
+    gc::FileDialogSettings s;
+    s.title = "Choose a dcf-file.";
+    QString title;
+    WhenModalOpens([&](QWidget* w) {
+      title = w->windowTitle();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    QVERIFY(!op.ChooseOpenFile(s).has_value());
+    QCOMPARE(title, QStringLiteral("Choose a dcf-file."));
+  }
+};
+
+QTEST_MAIN(QtOperatorTest)
+#include "qt_operator_test.moc"
