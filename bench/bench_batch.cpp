@@ -54,10 +54,7 @@ double MedianMs(int repetitions, const std::function<void()>& prepare,
 std::unique_ptr<gc::Model> Loaded(const std::string& dir, gc::Operator& op) {
   auto m = std::make_unique<gc::Model>();
   gc::ChangeDirectory(*m, dir);
-  for (std::size_t i = 0; i < m->controls.Files.names.size(); ++i) {
-    m->controls.Files.selected = static_cast<int>(i);
-    gc::FilesClick(*m, op);
-  }
+  gc::LoadListedFiles(*m, op);
   return m;
 }
 

@@ -21,15 +21,13 @@ namespace gc {
 
 namespace {
 
-// Loads every listed file in order, exactly as clicking each one.
+// Loads every listed file in order, exactly as clicking each one, and notes what became of each.
 std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
   std::vector<LoadedFile> loaded;
-  const std::vector<std::string> names = m.controls.Files.names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    m.controls.Files.selected = static_cast<int>(i);
-    op.ForgetLastWarning();
-    LoadedFile file{names[i]};
-    if (FilesClick(m, op)) {
+  op.ForgetLastWarning();
+  LoadListedFiles(m, op, [&](const std::string& name, bool stored) {
+    LoadedFile file{name};
+    if (stored) {
       file.stored = true;
       file.slit = m.currentSlit;
       file.slot = m.currentSlot;
@@ -37,7 +35,8 @@ std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
       file.why = op.lastWarning().empty() ? "not read" : op.lastWarning();
     }
     loaded.push_back(std::move(file));
-  }
+    op.ForgetLastWarning();
+  });
   return loaded;
 }
 

@@ -120,6 +120,16 @@ bool FilesClick(Model& m, Operator& op) {
   return true;
 }
 
+void LoadListedFiles(Model& m, Operator& op,
+                     const std::function<void(const std::string& name, bool stored)>& loaded) {
+  const std::vector<std::string> names = m.controls.Files.names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    m.controls.Files.selected = static_cast<int>(i);
+    const bool stored = FilesClick(m, op);
+    if (loaded) loaded(names[i], stored);
+  }
+}
+
 void OneDayClick(Model& m) {
   Controls& c = m.controls;
   if (c.OneDay.checked) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "shell/model.h"
@@ -21,6 +22,11 @@ bool SelectFile(Model& m, const std::string& name);
 // slit, stores it in the scan table, marks and labels its cell and draws it. Returns whether the
 // scan was stored.
 bool FilesClick(Model& m, Operator& op);
+
+// Loads every file of the list in the list's order, exactly as clicking each one. `loaded`, when
+// given, hears after each file whether it was stored.
+void LoadListedFiles(Model& m, Operator& op,
+                     const std::function<void(const std::string& name, bool stored)>& loaded = {});
 
 // The day filter: "Show day" and the day text set the file list's mask to "w??" + day + "*.*".
 void OneDayClick(Model& m);

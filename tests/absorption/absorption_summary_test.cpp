@@ -8,20 +8,10 @@
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
 #include "shell/text_convert.h"
+#include "support/test_support.h"
 
 namespace gc {
 namespace {
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t sep = line.find("  ", start);
-    fields.push_back(line.substr(start, sep - start));
-    if (sep == std::string::npos) return fields;
-    start = sep + 2;
-  }
-}
 
 // A model whose slits see the given wavelengths at every step (constant dispersion) and the
 // given resolution.
@@ -53,7 +43,7 @@ TEST(AbsorptionSummary, OneLineOfNineFieldsPerRun) {
   AbsorptionSummary(m);
   ASSERT_EQ(m.controls.Absorp.lines.size(), 1u);
   const std::string line = m.controls.Absorp.lines[0];
-  const std::vector<std::string> f = Fields(line);
+  const std::vector<std::string> f = test::SummaryFields(line);
   ASSERT_EQ(f.size(), 9u) << line;
   EXPECT_EQ(f[0], "3032.47");  // slit 0 has no weight but shows its wavelength
   EXPECT_EQ(f[1], "3063.01");
@@ -99,7 +89,7 @@ TEST(AbsorptionSummary, OzoneStepFollowsTheCalStepChange) {
   m.polynomials.termCount = 3;
   for (auto& row : m.polynomials.dispersion) row = {0, 1, 0, 0};
   AbsorptionSummary(m);
-  EXPECT_EQ(Fields(m.controls.Absorp.lines.at(0))[0], "2809");
+  EXPECT_EQ(test::SummaryFields(m.controls.Absorp.lines.at(0))[0], "2809");
 }
 
 TEST(AbsorptionSummary, BadTextsStopItBeforeAnyLine) {
@@ -126,8 +116,8 @@ TEST(AbsorptionSummary, SerdyuchenkoAtMinus45IsSlightlyLarger) {
   m.controls.BassNPaur.checked = false;
   m.controls.bnSerdyuchenko.checked = true;
   AbsorptionSummary(m);
-  const double bp = ToDecimal(Fields(m.controls.Absorp.lines[0])[6]);
-  const double se = ToDecimal(Fields(m.controls.Absorp.lines[1])[6]);
+  const double bp = ToDecimal(test::SummaryFields(m.controls.Absorp.lines[0])[6]);
+  const double se = ToDecimal(test::SummaryFields(m.controls.Absorp.lines[1])[6]);
   EXPECT_NEAR(bp, 0.34, 0.02);
   EXPECT_GT(se / bp, 1.002);
   EXPECT_LT(se / bp, 1.015);

@@ -50,17 +50,6 @@ std::vector<std::string> Block(const std::string& out, const std::string& headin
   return lines;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t sep = line.find("  ", start);
-    fields.push_back(line.substr(start, sep - start));
-    if (sep == std::string::npos) return fields;
-    start = sep + 2;
-  }
-}
-
 const std::string kReal185 = test::RealDataPath("test185_19_108");
 const std::string kReal214 = test::RealDataPath("test214_15_148");
 
@@ -87,8 +76,8 @@ TEST(ProcessCommand, BothModesOnTheRealTestsAndTheSample) {
       const auto abs2 = Block(serdyuchenko.out, "Abs.");
       ASSERT_EQ(abs1.size(), 1u);
       ASSERT_EQ(abs2.size(), 1u);
-      const auto f1 = Fields(abs1[0]);
-      const auto f2 = Fields(abs2[0]);
+      const auto f1 = test::SummaryFields(abs1[0]);
+      const auto f2 = test::SummaryFields(abs2[0]);
       ASSERT_EQ(f1.size(), 9u) << abs1[0];
       // The same wavelengths and SO2 sum; the ozone sums a little larger with Serdyuchenko.
       for (int i : {0, 1, 2, 3, 4, 5, 7}) EXPECT_EQ(f1[i], f2[i]);
@@ -115,20 +104,22 @@ TEST(ProcessCommand, SummaryLinesCheckedByHand) {
 
 TEST(ProcessCommand, OptionsAreAppliedBeforeProcess) {
   const CommandRun plain = Process(Options(kReal185));
-  const auto plainFields = Fields(Block(plain.out, "Abs.").at(0));
+  const auto plainFields = test::SummaryFields(Block(plain.out, "Abs.").at(0));
 
   // A cal step typed one higher moves the line centres by one and the ozone step by two.
   ProcessOptions raised = Options(kReal185);
   raised.calStep = {"1021"};
   const CommandRun r = Process(raised);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(Fields(Block(r.out, "Abs.").at(0))[0], plainFields[0]);
+  EXPECT_NE(test::SummaryFields(Block(r.out, "Abs.").at(0))[0], plainFields[0]);
 
   // A colder ozone temperature with Serdyuchenko lowers the ozone sum.
   ProcessOptions cold = Options(kReal185, false, true);
-  const double ozoneAt45 = ToDecimal(Fields(Block(Process(cold).out, "Abs.").at(0))[6]);
+  const double ozoneAt45 =
+      ToDecimal(test::SummaryFields(Block(Process(cold).out, "Abs.").at(0))[6]);
   cold.o3Temp = {"-80"};
-  const double ozoneAt80 = ToDecimal(Fields(Block(Process(cold).out, "Abs.").at(0))[6]);
+  const double ozoneAt80 =
+      ToDecimal(test::SummaryFields(Block(Process(cold).out, "Abs.").at(0))[6]);
   EXPECT_LT(ozoneAt80, ozoneAt45);
 
   // Unchecking the one scan of slot 9 leaves it stored but out of the fits.

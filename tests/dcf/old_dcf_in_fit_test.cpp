@@ -19,10 +19,7 @@ using test::TempDir;
 // Loads every scan of the real test as clicking each one, then fits each slit's quadratic.
 void LoadAndFit(Model& m, Operator& op) {
   ChangeDirectory(m, test::RealDataPath("test185_19_108"));
-  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
-    m.controls.Files.selected = static_cast<int>(i);
-    FilesClick(m, op);
-  }
+  LoadListedFiles(m, op);
   FitSlitPolynomials(m, op, FitMode::Quadratic);
 }
 

@@ -50,10 +50,7 @@ void PutQuadraticTest(Model& m, int lines) {
 // Every scan of a real test, loaded as the operator clicks them.
 void LoadRealTest(Model& m, Operator& op, const std::string& folder) {
   ChangeDirectory(m, test::RealDataPath(folder));
-  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
-    m.controls.Files.selected = static_cast<int>(i);
-    FilesClick(m, op);
-  }
+  LoadListedFiles(m, op);
 }
 
 int CheckedCount(const Model& m) {
@@ -256,10 +253,7 @@ TEST(ProcessClick, SimulatedTestGivesBackItsTruth) {
     Model m;
     ScriptedOperator op;
     ChangeDirectory(m, (dir.path() / "test").string());
-    for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
-      m.controls.Files.selected = static_cast<int>(i);
-      FilesClick(m, op);
-    }
+    LoadListedFiles(m, op);
     m.controls.NewDsp.checked = cubic;
     ProcessClick(m, op);
     if (cubic) {

@@ -26,10 +26,8 @@ struct LoadedSimulation {
 void Load(LoadedSimulation& s, const std::string& dir) {
   Model& m = *s.model;
   ChangeDirectory(m, dir);
-  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
-    m.controls.Files.selected = static_cast<int>(i);
-    EXPECT_TRUE(FilesClick(m, s.op)) << m.controls.Files.names[i];
-  }
+  LoadListedFiles(m, s.op,
+                  [](const std::string& name, bool stored) { EXPECT_TRUE(stored) << name; });
 }
 
 // The rows of the checked cells, slit by slit and slot by slot, as the processing run lists them.

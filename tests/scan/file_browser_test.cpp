@@ -211,10 +211,7 @@ TEST(RealTests, Test185CellsAndCentres) {
   Model m;
   ScriptedOperator op;
   ChangeDirectory(m, test::RealDataPath("test185_19_108"));
-  for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
-    m.controls.Files.selected = static_cast<int>(i);
-    ASSERT_TRUE(FilesClick(m, op));
-  }
+  LoadListedFiles(m, op, [](const std::string& name, bool stored) { ASSERT_TRUE(stored) << name; });
   // W1010619: 2893.6 A on slit 0, slot 1, the line scanned from step 1046 down to 756.
   const LineScan& first = m.scanTable.at(0, 1);
   EXPECT_FLOAT_EQ(first.wavelength, 2893.6f);

@@ -24,6 +24,17 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
   return p.string();
 }
 
+std::vector<std::string> SummaryFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t sep = line.find("  ", start);
+    fields.push_back(line.substr(start, sep - start));
+    if (sep == std::string::npos) return fields;
+    start = sep + 2;
+  }
+}
+
 std::string FixturePath(const std::string& relative) {
   return std::string(GC_FIXTURES_DIR) + "/" + relative;
 }

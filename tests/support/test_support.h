@@ -65,6 +65,9 @@ inline void ExpectClose(double actual, double expected, double tolerance,
   EXPECT_NEAR(actual, expected, tolerance) << what;
 }
 
+// The fields of an absorption summary line, which are separated by two spaces.
+std::vector<std::string> SummaryFields(const std::string& line);
+
 std::string FixturePath(const std::string& relative);
 std::string RealDataPath(const std::string& relative);
 
