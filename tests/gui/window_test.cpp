@@ -322,6 +322,14 @@ class WindowTest : public QObject {
     QCOMPARE(head.left(2), QByteArray("BM"));
     QCOMPARE(int(static_cast<unsigned char>(head[28])), 24);  // bits per pixel
 
+    // An old constants file adds each line's step difference to the slit memos.
+    op_.openAnswers = {sample_->file("dcf99.185").toStdString()};
+    Click("Button1");
+    QCOMPARE(Find<QLineEdit>("OldDCFname")->text(), sample_->file("dcf99.185"));
+    Click("Process");
+    QCOMPARE(Find<QPlainTextEdit>("Slit2")->document()->blockCount(), 5);
+    QVERIFY(Find<QPlainTextEdit>("Slit2")->toPlainText().contains(QStringLiteral(" st.|")));
+
     // "MK O3" narrows the selection in steps and shows its state in the caption.
     Click("btnMarkForOzone");
     QCOMPARE(Find<QPushButton>("btnMarkForOzone")->text(), QStringLiteral("MK O3 2000"));
