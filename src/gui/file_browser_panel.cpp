@@ -36,7 +36,8 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
           &FileBrowserPanel::FollowShownDirectory);
   connect(directoryModel_, &QAbstractItemModel::layoutChanged, this,
           &FileBrowserPanel::FollowShownDirectory);
-  w_.directories->viewport()->installEventFilter(this);
+  directoriesViewport_ = w_.directories->viewport();
+  directoriesViewport_->installEventFilter(this);
   connect(w_.directories->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (updating_ || !current.isValid()) return;
@@ -51,7 +52,8 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
 
   // A click loads the clicked file, also when it is selected already; moving the selection with
   // the keyboard loads every file passed over. A press that moves the selection loads once.
-  w_.files->viewport()->installEventFilter(this);
+  filesViewport_ = w_.files->viewport();
+  filesViewport_->installEventFilter(this);
   connect(w_.files, &QListWidget::currentRowChanged, this, [this](int row) {
     if (updating_ || row < 0) return;
     if (pressing_) loadedOnPress_ = true;
@@ -81,11 +83,11 @@ void FileBrowserPanel::FollowShownDirectory() {
 }
 
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == w_.directories->viewport()) {
+  if (watched == directoriesViewport_) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) followShown_ = false;
   }
-  if (watched == w_.files->viewport()) {
+  if (watched == filesViewport_) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       pressing_ = true;
       loadedOnPress_ = false;

@@ -58,6 +58,10 @@ class FileBrowserPanel : public QObject {
   void FollowShownDirectory();
 
   Widgets w_;
+  // The list views' viewports, compared (never used) in the event filter: it also sees events
+  // sent while the window's widgets are being destroyed.
+  QObject* filesViewport_ = nullptr;
+  QObject* directoriesViewport_ = nullptr;
   QFileSystemModel* directoryModel_ = nullptr;
   QFileSystemWatcher* watcher_ = nullptr;
   std::string shownDirectory_;

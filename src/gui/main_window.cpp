@@ -127,7 +127,11 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
     Render();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The panels watch the widgets: they go before the widgets do.
+  delete browser_;
+  delete grid_;
+}
 
 template <typename F>
 void MainWindow::Act(F&& handler) {
