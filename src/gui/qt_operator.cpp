@@ -18,7 +18,9 @@ bool HasWildcard(const std::string& name) {
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSettings& s, bool save) {
   QFileDialog dialog(parent, Q(s.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The open dialog takes a new name too: the chart bitmap is saved through it, and a constants
+  // file that cannot be opened is the handler's to ignore.
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !s.confirmOverwrite);
   if (!s.initialDirectory.empty()) dialog.setDirectory(Q(s.initialDirectory));
   if (!s.defaultExtension.empty()) dialog.setDefaultSuffix(Q(s.defaultExtension));

@@ -98,6 +98,28 @@ class QtOperatorTest : public QObject {
     QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("dcf20523.185"));
   }
 
+  void theOpenDialogTakesANewNameForTheBitmap() {
+    QTemporaryDir dir;
+    gc::QtOperator op;
+    gc::FileDialogSettings s;
+    s.title = "Choose a dcf-file.";
+    s.fileName = "*.bmp";
+    s.initialDirectory = dir.path().toStdString();
+    s.defaultExtension = "bmp";
+    QStringList filters;
+    WhenModalOpens([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("chart");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto chosen = op.ChooseOpenFile(s);
+    QCOMPARE(filters.value(0), QStringLiteral("*.bmp"));
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("chart.bmp"));
+  }
+
   void cancellingTheOpenDialogChoosesNothing() {
     gc::QtOperator op;
     gc::FileDialogSettings s;
