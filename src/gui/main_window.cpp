@@ -158,11 +158,17 @@ void MainWindow::ConnectActions() {
   Controls& c = m_.controls;
 
   // Instrument settings.
-  connect(ui.ZERO, &QLineEdit::textEdited, this, [this](const QString& text) {
-    Act([&] { m_.controls.ZERO.text = text.toStdString(); });
+  connect(ui.ZERO, &QLineEdit::textEdited, this, [this, &c](const QString& text) {
+    Act([&] {
+      c.ZERO.text = text.toStdString();
+      ZEROChange(m_);
+    });
   });
-  connect(ui.CalStep, &QLineEdit::textEdited, this, [this](const QString& text) {
-    Act([&] { m_.controls.CalStep.text = text.toStdString(); });
+  connect(ui.CalStep, &QLineEdit::textEdited, this, [this, &c](const QString& text) {
+    Act([&] {
+      c.CalStep.text = text.toStdString();
+      CalStepChange(m_);
+    });
   });
   connect(ui.StepRange, &QSpinBox::valueChanged, this, [this](int value) {
     Act([&] {

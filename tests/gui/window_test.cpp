@@ -168,6 +168,16 @@ class WindowTest : public QObject {
     QCOMPARE(Files()->currentRow(), -1);
   }
 
+  void typingZeroOrCalStepTurnsItGreen() {
+    for (const char* name : {"ZERO", "CalStep"}) {
+      auto* edit = Find<QLineEdit>(name);
+      QCOMPARE(edit->palette().color(QPalette::Text), QColor(255, 0, 0));
+      Type(name, QStringLiteral("140"));
+      QCOMPARE(edit->palette().color(QPalette::Text), QColor(0, 128, 0));
+    }
+    QCOMPARE(QString::fromStdString(model_->controls.CalStep.text), QStringLiteral("140"));
+  }
+
   void clickingAFileLoadsItIntoItsCell() {
     ClickFile("W1110619.185");
     QCOMPARE(model_->lineCount, 1);
