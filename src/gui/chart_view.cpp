@@ -336,12 +336,15 @@ void ChartView::Draw(const Chart& data) {
   bool points = false;
   std::vector<ChartDecorations::Arrow> arrows;
   std::vector<ChartDecorations::Mark> marks;
+  // The value axes scale to the points that lie within the bottom axis's fixed ends, if any.
+  const double xMin = data.bottom.fixedMin.value_or(-std::numeric_limits<double>::infinity());
+  const double xMax = data.bottom.fixedMax.value_or(std::numeric_limits<double>::infinity());
   for (std::size_t i = 0; i < data.series.size(); ++i) {
     const Series& s = data.series[i];
     if (s.visible) {
       for (const ChartPoint& p : s.points) {
         x.Take(p.x);
-        (s.rightAxis ? yRight : y).Take(p.y);
+        if (p.x >= xMin && p.x <= xMax) (s.rightAxis ? yRight : y).Take(p.y);
         if (s.showMarks && !QString::fromStdString(p.label).trimmed().isEmpty())
           marks.push_back({QPointF(p.x, p.y), QString::fromStdString(p.label)});
       }
