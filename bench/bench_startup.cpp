@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   QApplication app(argc, argv);
+  gc::SetUpApplication();
   auto model = std::make_unique<gc::Model>();
   gc::QtOperator op;
   gc::MainWindow window(*model, op);
