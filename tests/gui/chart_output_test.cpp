@@ -18,7 +18,7 @@
 #include "shell/model.h"
 
 using gc::test::FileHead;
-using gc::test::RecordingOperator;
+using gc::test::ScriptedOperator;
 using gc::test::SampleCopy;
 
 namespace {
@@ -58,7 +58,7 @@ class ChartOutputTest : public QObject {
     SampleCopy sample;
     QVERIFY(sample.ok());
     gc::Model m;
-    RecordingOperator op;
+    ScriptedOperator op;
     gc::ChangeDirectory(m, sample.path().toStdString());
     for (std::size_t i = 0; i < m.controls.Files.names.size(); ++i) {
       m.controls.Files.selected = static_cast<int>(i);

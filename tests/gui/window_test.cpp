@@ -28,7 +28,7 @@
 #include "shell/model.h"
 #include "shell/text_match.h"
 
-using gc::test::RecordingOperator;
+using gc::test::ScriptedOperator;
 using gc::test::SampleCopy;
 
 class WindowTest : public QObject {
@@ -85,7 +85,7 @@ class WindowTest : public QObject {
 
   std::unique_ptr<SampleCopy> sample_;
   std::unique_ptr<gc::Model> model_;
-  RecordingOperator op_;
+  ScriptedOperator op_;
   std::unique_ptr<gc::MainWindow> window_;
   QStringList exceptions_;
 
@@ -96,7 +96,7 @@ class WindowTest : public QObject {
     sample_ = std::make_unique<SampleCopy>();
     QVERIFY(sample_->ok());
     QVERIFY(QDir::setCurrent(sample_->path()));
-    op_ = RecordingOperator();
+    op_ = ScriptedOperator();
     exceptions_.clear();
     model_ = std::make_unique<gc::Model>();
     window_ = std::make_unique<gc::MainWindow>(*model_, op_);
