@@ -26,8 +26,7 @@ int TruncatedDecimal(const std::string& text) {
 int OzoneMeasurementStep(const Model& m) {
   const int zero = TruncatedDecimal(m.controls.ZERO.text);
   const int calStep = TruncatedDecimal(m.controls.CalStep.text);
-  const int stepCorrection = ToInteger(m.controls.CalStep.text) - m.scanCalStep;
-  return zero + calStep + stepCorrection;
+  return zero + calStep + StepCorrection(m);
 }
 
 std::string FlooredField(double value, int decimals) {

@@ -8,7 +8,6 @@
 #include "fit/slit_polynomials.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
-#include "shell/text_convert.h"
 
 namespace gc {
 
@@ -54,11 +53,10 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
       if (!scan.InUse()) SetGridChecked(m, slit, slot, false);
       if (!GridBox(m, slit, slot).checked) continue;
       // The cal step is read from its field at every point, as typed now.
-      const int calStep = ToInteger(m.controls.CalStep.text);
       FitPoint pt;
       pt.slot = slot;
       pt.centre = scan.centre;
-      pt.x = static_cast<double>(scan.centre) + (calStep - m.scanCalStep);
+      pt.x = static_cast<double>(scan.centre) + StepCorrection(m);
       pt.u = 0.001 * pt.x;
       pt.y = wavelengthMode ? scan.wavelength : scan.resolution;
       points.push_back(pt);

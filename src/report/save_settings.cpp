@@ -12,8 +12,7 @@ SaveSettings ReadSaveSettings(const Model& m) {
   SaveSettings s;
   s.zero = ToDecimal(c.ZERO.text);
   s.calStep = ToDecimal(c.CalStep.text);
-  s.calStepWhole = ToInteger(c.CalStep.text);
-  s.stepCorrection = s.calStepWhole - m.scanCalStep;
+  s.stepCorrection = StepCorrection(m);
   s.stepRange = ToInteger(c.StepRange.text);
   s.ozone = ReadOzoneSettings(m);
   return s;

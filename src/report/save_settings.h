@@ -10,8 +10,7 @@ namespace gc {
 struct SaveSettings {
   double zero = 0;         // ZERO as a decimal number
   double calStep = 0;      // CalStep as a decimal number
-  int calStepWhole = 0;    // CalStep as a whole number
-  int stepCorrection = 0;  // calStepWhole - ScanCalStep: the shift of the instrument's step scale
+  int stepCorrection = 0;  // CalStep as a whole number - ScanCalStep: the shift of the step scale
   int stepRange = 0;       // StepRange: half-width of the range of candidate cal steps
   OzoneSettings ozone;     // BassNPaur and O3T
 };

@@ -1,6 +1,7 @@
 #include "shell/model.h"
 
 #include "shell/line_grid.h"
+#include "shell/text_convert.h"
 
 namespace gc {
 
@@ -63,6 +64,10 @@ void DesignComparisonChart(Chart& c) {
 }
 
 }  // namespace
+
+int StepCorrection(const Model& m) {
+  return ToInteger(m.controls.CalStep.text) - m.scanCalStep;
+}
 
 Model::Model() {
   EmptyScanTable(scanTable);

@@ -115,6 +115,11 @@ struct Model {
   Controls controls;
 };
 
+// The cal step of the `CalStep` field (a whole number; a ConversionError otherwise) minus the cal
+// step in force when the scans were recorded: the shift between the instrument's present step
+// scale and that of the scans.
+int StepCorrection(const Model& m);
+
 // Grid box of (slit, slot) and the text of its slot label.
 inline CheckBox& GridBox(Model& m, int slit, int slot) {
   return m.controls.LineGrid[slit][slot];
