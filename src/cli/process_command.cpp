@@ -9,7 +9,7 @@
 #include "cli/console_operator.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
-#include "fit/processing_driver.h"
+#include "process/processing_driver.h"
 #include "report/run_record.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"

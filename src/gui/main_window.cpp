@@ -15,7 +15,7 @@
 #include "dcf/comparison_chart.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
-#include "fit/processing_driver.h"
+#include "process/processing_driver.h"
 #include "gui/chart_export.h"
 #include "gui/file_browser_panel.h"
 #include "gui/line_grid_panel.h"

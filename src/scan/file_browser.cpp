@@ -14,6 +14,21 @@ namespace gc {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A scan name belongs to the list when the mask matches it or, with the day filter on, when its
+// stem is nine characters long (a two-digit line number: "W11010619") and characters 5 to 7 of
+// the stem are the day.
+bool Listed(const FileList& files, const std::string& name) {
+  if (MaskMatches(files.mask, name)) return true;
+  if (files.day.empty()) return false;
+  const std::string stem = name.substr(0, name.rfind('.'));
+  return stem.size() == 9 && (stem[0] == 'w' || stem[0] == 'W') &&
+         name.find('.') != std::string::npos && EqualIgnoringCase(stem.substr(4, 3), files.day);
+}
+
+}  // namespace
+
 void RefreshFileList(Model& m) {
   FileList& files = m.controls.Files;
   const std::string previous =
@@ -28,7 +43,7 @@ void RefreshFileList(Model& m) {
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
     const std::string name = entry.path().filename().string();
-    if (MaskMatches(files.mask, name)) files.names.push_back(name);
+    if (Listed(files, name)) files.names.push_back(name);
   }
   std::sort(files.names.begin(), files.names.end(), [](const std::string& a, const std::string& b) {
     const std::string la = ToLower(a), lb = ToLower(b);
@@ -135,15 +150,18 @@ void OneDayClick(Model& m) {
   if (c.OneDay.checked) {
     c.JD.enabled = true;
     c.Files.mask = "w??" + c.JD.text + "*.*";
+    c.Files.day = c.JD.text;
   } else {
     c.JD.enabled = false;
     c.Files.mask = "w*.*";
+    c.Files.day.clear();
   }
   RefreshFileList(m);
 }
 
 void JDChange(Model& m) {
   m.controls.Files.mask = "w??" + m.controls.JD.text + "*.*";
+  m.controls.Files.day = m.controls.JD.text;
   RefreshFileList(m);
 }
 
@@ -152,6 +170,7 @@ void FilterChange(Model& m, int entry) {
   if (entry < 0 || entry >= static_cast<int>(filters.entries.size())) return;
   filters.selected = entry;
   m.controls.Files.mask = filters.entries[entry].mask;
+  m.controls.Files.day.clear();
   RefreshFileList(m);
 }
 

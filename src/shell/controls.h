@@ -94,6 +94,9 @@ struct PageControl {
 struct FileList {
   std::string directory;
   std::string mask = "w*.*";
+  // The day of "Show day" while it filters the list (empty otherwise). Names with a two-digit
+  // line number carry the day one character later than the mask looks for.
+  std::string day;
   std::vector<std::string> names;
   int selected = -1;
 };

@@ -101,6 +101,9 @@ std::string FormatPicture(double value, const std::string& picture) {
   integer = nonZero == std::string::npos ? "" : integer.substr(nonZero);
   while (static_cast<int>(integer.size()) < minInt) integer.insert(integer.begin(), '0');
   while (static_cast<int>(fraction.size()) > minFrac && fraction.back() == '0') fraction.pop_back();
+  // A value below half a unit of the last place rounds to no digits at all; its '0'
+  // placeholders still show.
+  while (static_cast<int>(fraction.size()) < minFrac) fraction += '0';
   const bool isZero = (integer.find_first_not_of('0') == std::string::npos) &&
                       (fraction.find_first_not_of('0') == std::string::npos);
   std::string out = integer;

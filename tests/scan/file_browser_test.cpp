@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -223,6 +224,44 @@ TEST(RealTests, Test185CellsAndCentres) {
   // W11010619 is line 11 on slit 0 (not slit 1, which its third character would say).
   EXPECT_EQ(m.fileNames[0][2], "W11010619.185");
   EXPECT_FLOAT_EQ(m.scanTable.at(0, 2).wavelength, 3341.48f);
+}
+
+// With "Show day", each file of a real test is listed on exactly one of the test's days, also
+// names with a two-digit line number ("W11010619.185": line 11, slit 0, day 106).
+TEST(RealTests, EveryFileBelongsToExactlyOneDay) {
+  struct Days {
+    const char* dir;
+    std::vector<std::string> days;
+  } tests[] = {{"test185_19_108", {"106", "108"}}, {"test214_15_148", {"147"}}};
+  for (const auto& t : tests) {
+    Model m;
+    ChangeDirectory(m, test::RealDataPath(t.dir));
+    const std::vector<std::string> all = m.controls.Files.names;
+    std::map<std::string, int> listings;
+    m.controls.OneDay.checked = true;
+    for (const std::string& day : t.days) {
+      m.controls.JD.text = day;
+      OneDayClick(m);
+      for (const std::string& name : m.controls.Files.names) ++listings[name];
+    }
+    EXPECT_EQ(listings.size(), all.size()) << t.dir;
+    for (const std::string& name : all) EXPECT_EQ(listings[name], 1) << t.dir << " " << name;
+  }
+  // Filter of another day or a name without the nine-character stem: not listed.
+  Model m;
+  ChangeDirectory(m, test::RealDataPath("test185_19_108"));
+  m.controls.OneDay.checked = true;
+  m.controls.JD.text = "107";
+  OneDayClick(m);
+  EXPECT_TRUE(m.controls.Files.names.empty());
+  m.controls.JD.text = "106";
+  JDChange(m);
+  EXPECT_EQ(m.controls.Files.names.front(), "W1010619.185");
+  EXPECT_NE(
+      std::find(m.controls.Files.names.begin(), m.controls.Files.names.end(), "W11010619.185"),
+      m.controls.Files.names.end());
+  FilterChange(m, 0);  // another mask ends the day filter's extra rule
+  EXPECT_TRUE(m.controls.Files.day.empty());
 }
 
 }  // namespace

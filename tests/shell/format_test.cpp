@@ -26,6 +26,17 @@ TEST(FormatPicture, FollowsThePictureRules) {
       {2500.7, "####.0   ", "2500.7   "},
       {-3.25, "##0.0 ", "-3.3 "},
       {1.5, "###0", "2"},
+      // Values that round to no digits still fill their '0' placeholders and carry no minus.
+      {0, "##0.00", "0.00"},
+      {1e-19, "##0.00", "0.00"},
+      {-1e-19, "##0.00", "0.00"},
+      {0.004, "##0.0", "0.0"},
+      {0.005, "##0.00", "0.01"},
+      {-0.005, "##0.00", "-0.01"},
+      {-0.005, "##0.0", "0.0"},
+      {5e-324, "0000.00", "0000.00"},
+      {-5e-324, "####.0", ".0"},
+      {0.04, "####.0", ".0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatPicture(c.value, c.picture), c.expected) << c.value << " " << c.picture;

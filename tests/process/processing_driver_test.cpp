@@ -1,4 +1,4 @@
-#include "fit/processing_driver.h"
+#include "process/processing_driver.h"
 
 #include <gtest/gtest.h>
 
