@@ -7,10 +7,12 @@ namespace gc {
 void ConsoleOperator::Warning(const std::string& text) {
   err_ << "Warning! " << text << '\n';
   lastWarning_ = text;
+  warnings_.push_back(text);
 }
 
 StepAnswer ConsoleOperator::StepWarning(const std::string& text) {
   err_ << "Warning! " << text << (ignoreStepWarnings_ ? " (Ignore)" : " (OK)") << '\n';
+  warnings_.push_back(text);
   return ignoreStepWarnings_ ? StepAnswer::Ignore : StepAnswer::Ok;
 }
 

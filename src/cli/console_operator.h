@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "shell/operator.h"
 
@@ -26,11 +27,14 @@ class ConsoleOperator : public Operator {
   // The last warning given, for the batch report of a file that was not stored.
   const std::string& lastWarning() const { return lastWarning_; }
   void ForgetLastWarning() { lastWarning_.clear(); }
+  // Every warning and step warning given, in order.
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   std::ostream& err_;
   bool ignoreStepWarnings_;
   std::string lastWarning_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace gc

@@ -132,7 +132,7 @@ json UmkehrBlockRecord(const UmkehrFigures& f) {
 
 }  // namespace
 
-std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedFiles) {
+json RunRecord(const Model& m, const std::vector<std::string>& savedFiles) {
   const SaveSettings settings = ReadSaveSettings(m);
   json blocks = json::array();
   for (int d : CandidateCalSteps(settings))
@@ -151,7 +151,11 @@ std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedF
                  {"operationalBlocks", blocks},
                  {"umkehr", umkehr},
                  {"savedFiles", savedFiles}};
-  return record.dump(2) + "\n";
+  return record;
+}
+
+std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedFiles) {
+  return RunRecord(m, savedFiles).dump(2) + "\n";
 }
 
 }  // namespace gc

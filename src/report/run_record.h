@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace gc {
 
 // Converts the same texts as a save does and raises the same errors. `savedFiles` lists the
 // files the save wrote, in order (empty when nothing was saved).
+nlohmann::ordered_json RunRecord(const Model& m, const std::vector<std::string>& savedFiles);
+// The record as text, indented, ending in a line feed.
 std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedFiles);
 
 }  // namespace gc

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/batch_output.h"
+#include "cli/process_options.h"
+
+// One dispersion test run headless, start to end, on a model of its own: load every scan file of
+// the directory in the file list's order, apply the options as if typed or clicked, Process, then
+// Save and write the record. Nothing is printed: the caller gets all of it back. Runs of
+// different tests may go on at once in different threads.
+namespace gc {
+
+struct TestRun {
+  int status = 0;                       // the exit status: 0 done, 1 an error stopped it, 2 usage
+  std::string blocks;                   // the text blocks for standard output, == Files == onwards
+  std::string messages;                 // the warnings and errors for standard error, in order
+  std::vector<std::string> warnings;    // the texts of the warnings given, in order
+  std::string error;                    // the message of the error that stopped the run, if any
+  std::vector<LoadedFile> files;        // every file of the directory: stored or why not
+  std::vector<std::string> savedFiles;  // the files the save wrote, in order
+  std::optional<nlohmann::ordered_json> record;  // the record of the run, when one was made
+};
+
+// Runs one test. The record is made when `options.json` names a file (which then gets it) or
+// `wantRecord` asks for it.
+TestRun RunTest(const ProcessOptions& options, bool wantRecord = false);
+
+}  // namespace gc
