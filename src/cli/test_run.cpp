@@ -16,6 +16,7 @@
 #include "shell/line_grid.h"
 #include "shell/model.h"
 #include "shell/text_file.h"
+#include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
 
@@ -122,6 +123,7 @@ bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
 bool RunProcessing(Model& m, RunContext& run) {
   try {
     ProcessClick(m, run.op);
+    ShowUncertainty(m);
     return true;
   } catch (const std::exception& e) {
     run.Fail(e.what());
@@ -134,6 +136,7 @@ void PrintResultBlocks(std::ostream& out, const Model& m) {
     PrintMemoBlock(out, "Slit " + std::to_string(slit), m.controls.SlitMemos[slit]);
   PrintMemoBlock(out, "Fit", m.controls.Fit);
   PrintMemoBlock(out, "Abs.", m.controls.Absorp);
+  PrintMemoBlock(out, "Uncertainty", m.controls.Uncertainty);
 }
 
 // Save as the button does it: with --dcf the dispersion-constants files under that name, with

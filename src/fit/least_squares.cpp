@@ -36,6 +36,18 @@ LeastSquaresSolver::LeastSquaresSolver(const DesignMatrix& a) : rows_(a.rows), c
   pseudoInverse_.resize(std::size_t(cols_) * rows_);
   for (int c = 0; c < cols_; ++c)
     for (int r = 0; r < rows_; ++r) pseudoInverse_[std::size_t(c) * rows_ + r] = p(c, r);
+  const Eigen::MatrixXd n =
+      svd.matrixV() * inverse.array().square().matrix().asDiagonal() * svd.matrixV().transpose();
+  normalInverse_.resize(std::size_t(cols_) * cols_);
+  for (int i = 0; i < cols_; ++i)
+    for (int j = 0; j < cols_; ++j) normalInverse_[std::size_t(i) * cols_ + j] = n(i, j);
+}
+
+int LeastSquaresSolver::rank() const {
+  int kept = 0;
+  for (double d : singular_)
+    if (d > kSingularValueCut) ++kept;
+  return kept;
 }
 
 std::vector<double> LeastSquaresSolver::Solve(const std::vector<double>& y) const {

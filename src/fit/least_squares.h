@@ -37,12 +37,19 @@ class LeastSquaresSolver {
   std::vector<double> Solve(const std::vector<double>& y) const;
   // The singular values of the decomposition, largest first.
   const std::vector<double>& singularValues() const { return singular_; }
+  // How many singular values lie above the cut: the number of coefficients the data determine.
+  int rank() const;
+  // (A^T A)^+ = V diag(1/d^2) V^T through the same decomposition, with the same singular values
+  // dropped: cols x cols, row by row. Times the residual variance it is the coefficients'
+  // covariance.
+  const std::vector<double>& normalInverse() const { return normalInverse_; }
 
  private:
   int rows_;
   int cols_;
   std::vector<double> pseudoInverse_;  // cols x rows, row by row
   std::vector<double> singular_;
+  std::vector<double> normalInverse_;  // cols x cols, row by row
 };
 
 // One-off solve: the coefficients that fit y against the columns of a.

@@ -9,6 +9,7 @@
 #include "report/save_settings.h"
 #include "report/umkehr_constants.h"
 #include "shell/text_convert.h"
+#include "uncertainty/uncertainty_json.h"
 
 namespace gc {
 
@@ -151,6 +152,7 @@ json RunRecord(const Model& m, const std::vector<std::string>& savedFiles) {
                  {"operationalBlocks", blocks},
                  {"umkehr", umkehr},
                  {"savedFiles", savedFiles}};
+  AddUncertaintyRecord(record, m);
   return record;
 }
 

@@ -63,6 +63,7 @@ struct Controls {
   std::array<Memo, kSlitCount> SlitMemos;  // the memos Slit0 to Slit5
   Memo Absorp;
   Memo Fit;
+  Memo Uncertainty;  // the "Unc." page: how certain the last run's calibration is
   CheckBox SaveDCF{"Save new coeff.",
                    false,
                    true,

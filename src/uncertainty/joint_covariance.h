@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "fit/grating_model.h"
+
+// The statistics of the joint dispersion fit of all slits through the grating model. The fitted
+// state is one cubic (the wavelength of a reference slit against the raw step) and the offset
+// corrections of the other slits, the reference slit's correction holding the common shift that
+// the data cannot tell; every line's wavelength follows from them through the grating model.
+// The parameters' covariance is sigma^2 (J^T J)^+ from the Jacobian J of the lines' wavelengths
+// at the fitted state, with sigma^2 from the lines' residuals on their own slits.
+namespace gc {
+
+using SlitMatrix = std::array<std::array<double, kSlitCount>, kSlitCount>;
+
+struct JointCovariance {
+  int points = 0;
+  int parameters = 0;  // the parameters the lines determine (rank of J)
+  int dof = 0;         // points - parameters
+  double residualVariance = 0;
+  int referenceSlit = -1;
+  // Per requested step: the 6 x 6 covariance of the six slits' wavelengths there (Angstrom^2).
+  std::vector<SlitMatrix> covariance;
+  // A slit without lines of its own has an undetermined correction: its figures are n/a.
+  std::array<bool, kSlitCount> determined{};
+  std::string unavailable;  // non-empty: why there are no figures at all
+  bool available() const { return unavailable.empty(); }
+};
+
+// `cubics` holds each slit's cubic against the raw step as the joint fit left it, `corrections`
+// the six offset corrections; `steps` the steps at which the wavelengths' covariance is wanted.
+JointCovariance JointWavelengthCovariance(
+    const std::vector<LineRow>& rows, const std::array<std::array<double, 4>, kSlitCount>& cubics,
+    const std::array<double, kSlitCount>& corrections, const std::vector<double>& steps);
+
+}  // namespace gc

@@ -1,0 +1,85 @@
+#include "uncertainty/uncertainty_lines.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "shell/format.h"
+
+namespace gc {
+
+namespace {
+
+std::string ValueWithU(double value, const std::optional<double>& u, const std::string& why,
+                       const char* format) {
+  std::string text = Format(format, value);
+  return u ? text + " +- " + Format(format, *u) : text + " " + why;
+}
+
+std::string SumText(const char* name, const SumUncertainty& s) {
+  return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
+}
+
+std::string OptionalText(const std::optional<double>& v, const char* format) {
+  return v ? Format(format, *v) : std::string("n/a");
+}
+
+}  // namespace
+
+std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
+  std::vector<std::string> lines;
+  lines.push_back(Format("At step %d (ZERO + CalStep), %s:", u.step,
+                         u.cubic ? "joint cubic fit" : "quadratic fit per slit"));
+  for (int s = 0; s < kSlitCount; ++s) {
+    const SlitUncertainty& slit = u.slits[s];
+    const std::string dof =
+        u.cubic ? Format(" (joint dof %d)", slit.dof) : Format(" (dof %d)", slit.dof);
+    lines.push_back(Format("Slit %d  ", s) + ValueWithU(slit.wavelength, slit.u, slit.why, "%.3f") +
+                    dof + "  resolution " +
+                    ValueWithU(slit.resolution, slit.uResolution, slit.resolutionWhy, "%.3f") +
+                    Format(" (dof %d)", slit.resolutionDof));
+  }
+  lines.push_back(SumText("Ozone", u.ozone) + "  " + SumText("SO2", u.so2) + "  " +
+                  SumText("Ozone in SO2", u.ozoneInSo2));
+  // The candidate cal steps of the report: one line when their figures print alike.
+  std::vector<std::string> figures;
+  for (const CandidateUncertainty& c : u.candidates) {
+    std::string text;
+    for (const auto& v : c.u) text += " " + OptionalText(v, "%.3f");
+    figures.push_back(text);
+  }
+  if (!figures.empty() &&
+      std::all_of(figures.begin(), figures.end(), [&](const auto& f) { return f == figures[0]; })) {
+    lines.push_back(
+        Format("u at cal steps %d to %d (steps %d to %d):", u.candidates.front().calStep,
+               u.candidates.back().calStep, u.candidates.front().step, u.candidates.back().step) +
+        figures[0]);
+  } else {
+    for (std::size_t k = 0; k < figures.size(); ++k)
+      lines.push_back(
+          Format("u at cal step %d (step %d):", u.candidates[k].calStep, u.candidates[k].step) +
+          figures[k]);
+  }
+  if (u.comparison) {
+    const OldConstantsComparison& c = *u.comparison;
+    for (int s = 0; s < kSlitCount; ++s)
+      lines.push_back(
+          Format("Slit %d  old %.3f  new - old %+.3f  z ", s, c.oldWavelength[s], c.difference[s]) +
+          OptionalText(c.z[s], "%+.1f"));
+    lines.push_back(Format("Ozone  old %.4f  new - old %+.4f  z ", c.oldOzone, c.ozoneDifference) +
+                    OptionalText(c.ozoneZ, "%+.1f"));
+    lines.push_back(c.verdict);
+  }
+  return lines;
+}
+
+void ShowUncertainty(Model& m) {
+  Memo& memo = m.controls.Uncertainty;
+  memo.lines.clear();
+  try {
+    memo.lines = UncertaintyLines(ComputeCalibrationUncertainty(m));
+  } catch (const std::exception& e) {
+    memo.lines.push_back(std::string("n/a: ") + e.what());
+  }
+}
+
+}  // namespace gc

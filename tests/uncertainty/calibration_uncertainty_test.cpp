@@ -1,0 +1,142 @@
+#include "uncertainty/calibration_uncertainty.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "dcf/dcf_file.h"
+#include "process/processing_driver.h"
+#include "scan/file_browser.h"
+#include "shell/format.h"
+#include "shell/line_grid.h"
+#include "support/test_support.h"
+#include "uncertainty/uncertainty_lines.h"
+
+namespace gc {
+namespace {
+
+struct Run {
+  std::unique_ptr<Model> model = std::make_unique<Model>();
+  test::ScriptedOperator op;
+};
+
+std::unique_ptr<Run> Load(const std::string& sample) {
+  auto run = std::make_unique<Run>();
+  ChangeDirectory(*run->model, test::RealDataPath(sample));
+  LoadListedFiles(*run->model, run->op);
+  return run;
+}
+
+void Process(Run& run, bool cubic) {
+  run.model->controls.NewDsp.checked = cubic;
+  ProcessClick(*run.model, run.op);
+}
+
+TEST(CalibrationUncertainty, RealSamplesInBothModes) {
+  for (const char* sample : {"test185_19_108", "test214_15_148"}) {
+    for (bool cubic : {false, true}) {
+      SCOPED_TRACE(Format("%s %s", sample, cubic ? "cubic" : "quadratic"));
+      auto run = Load(sample);
+      Process(*run, cubic);
+      const CalibrationUncertainty u = ComputeCalibrationUncertainty(*run->model);
+      EXPECT_EQ(u.cubic, cubic);
+      for (int s = 0; s < kSlitCount; ++s) {
+        ASSERT_TRUE(u.slits[s].u) << s << u.slits[s].why;
+        EXPECT_GT(*u.slits[s].u, 0.0005);
+        EXPECT_LT(*u.slits[s].u, 0.3);  // the quadratics miss the real lines by tenths
+        ASSERT_TRUE(u.slits[s].uResolution) << s << u.slits[s].resolutionWhy;
+        EXPECT_NEAR(*u.covariance[s][s], *u.slits[s].u * *u.slits[s].u, 1e-15);
+        for (int t = 0; t < kSlitCount; ++t) {
+          // One joint fit ties the slits together; separate fits leave them independent.
+          EXPECT_EQ(u.covariance[s][t].has_value(), cubic || s == t);
+          if (s != t && cubic) {
+            EXPECT_NEAR(*u.covariance[s][t], *u.covariance[t][s], 1e-12);
+            EXPECT_LE(std::fabs(*u.covariance[s][t]), *u.slits[s].u * *u.slits[t].u * (1 + 1e-9));
+          }
+        }
+      }
+      for (const SumUncertainty* sum : {&u.ozone, &u.so2, &u.ozoneInSo2}) {
+        ASSERT_TRUE(sum->u) << sum->why;
+        EXPECT_GT(*sum->u, 0);
+        EXPECT_LT(*sum->u, 0.2);
+      }
+      // The sums are those of the summary line (floored there to 0.0001).
+      const auto fields = test::SummaryFields(run->model->controls.Absorp.lines.back());
+      EXPECT_NEAR(u.ozone.value, std::stod(fields[6]), 1e-4);
+      EXPECT_NEAR(u.so2.value, std::stod(fields[7]), 1e-4);
+      EXPECT_EQ(u.candidates.size(), 9u);  // step range 4
+      for (const std::string& line : UncertaintyLines(u)) {
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+TEST(CalibrationUncertainty, SlitWithThreeLinesHasNoUncertainty) {
+  auto run = Load("test185_19_108");
+  Model& m = *run->model;
+  int kept = 0;
+  for (int slot = 1; slot <= kUsedSlots; ++slot)
+    if (GridBox(m, 0, slot).checked && ++kept > 3) GridBoxClick(m, 0, slot);
+  ASSERT_EQ(kept > 3, true) << "the sample needs more than three lines on slit 0";
+  Process(*run, false);
+  const CalibrationUncertainty u = ComputeCalibrationUncertainty(m);
+  EXPECT_FALSE(u.slits[0].u);
+  EXPECT_EQ(u.slits[0].why, "n/a: 3 lines for 3 coefficients");
+  EXPECT_FALSE(u.covariance[0][0]);
+  // Slit 0 has no weight in the sums, so they keep their uncertainty.
+  EXPECT_TRUE(u.ozone.u);
+  const std::vector<std::string> lines = UncertaintyLines(u);
+  EXPECT_NE(lines.at(1).find("n/a: 3 lines for 3 coefficients"), std::string::npos) << lines[1];
+}
+
+// An old constants file as the instrument's software writes it: slits 1 to 5, then slit 0.
+std::string DcfText(const SlitPolynomials& p, int shiftedSlit, double shift) {
+  std::string text;
+  for (int s : {1, 2, 3, 4, 5, 0})
+    for (int i = 0; i < 3; ++i)
+      text += Format("%.17g\n", p.dispersion[s][i] + (s == shiftedSlit && i == 0 ? shift : 0.0));
+  return text;
+}
+
+TEST(CalibrationUncertainty, VerdictOnOldConstantsShiftedByAKnownAmount) {
+  auto run = Load("test185_19_108");
+  Model& m = *run->model;
+  Process(*run, false);
+  const CalibrationUncertainty fresh = ComputeCalibrationUncertainty(m);
+  const double u5 = *fresh.slits[5].u;
+  test::TempDir dir;
+
+  // The same constants: no difference at all.
+  ASSERT_TRUE(LoadOldDcf(m, dir.Write("same.dcf", DcfText(m.polynomials, -1, 0))));
+  const CalibrationUncertainty same = ComputeCalibrationUncertainty(m);
+  ASSERT_TRUE(same.comparison);
+  for (int s = 0; s < kSlitCount; ++s) EXPECT_NEAR(*same.comparison->z[s], 0.0, 1e-6);
+  EXPECT_NEAR(same.comparison->ozoneDifference, 0.0, 1e-12);
+  EXPECT_FALSE(same.comparison->significant);
+  EXPECT_EQ(same.comparison->verdict,
+            "The new constants do not differ significantly from the old ones (largest |z| = "
+            "0.0).");
+
+  // Slit 5 of the old file 3.4 u higher: new - old = -3.4 u there, and nowhere else.
+  ASSERT_TRUE(LoadOldDcf(m, dir.Write("shifted.dcf", DcfText(m.polynomials, 5, 3.4 * u5))));
+  const CalibrationUncertainty shifted = ComputeCalibrationUncertainty(m);
+  const OldConstantsComparison& c = *shifted.comparison;
+  EXPECT_NEAR(c.difference[5], -3.4 * u5, 1e-9);
+  EXPECT_NEAR(*c.z[5], -3.4, 1e-6);
+  EXPECT_NEAR(*c.z[3], 0.0, 1e-6);
+  EXPECT_TRUE(c.significant);
+  // The ozone sum moves with slit 5's wavelength, by less than slit 5's own z.
+  ASSERT_TRUE(c.ozoneZ);
+  EXPECT_LT(std::fabs(*c.ozoneZ), 3.4);
+  EXPECT_EQ(c.verdict,
+            "The new constants differ significantly from the old ones (largest |z| = 3.4, slit "
+            "5).");
+  const std::vector<std::string> lines = UncertaintyLines(shifted);
+  EXPECT_EQ(lines.back(), c.verdict);
+}
+
+}  // namespace
+}  // namespace gc

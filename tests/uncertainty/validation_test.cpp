@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "uncertainty/uncertainty_validation.h"
+
+namespace gc {
+namespace {
+
+// The cubic mode fits the simulator's own model, so over a few dozen noisy tests the predicted
+// uncertainty must match the actual error of each slit's wavelength and the scatter of the
+// ozone sum. The band is wide: with 30 tests a ratio of standard deviations is known to some
+// 15 %.
+TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
+  test::TempDir dir;
+  ValidationSettings settings;
+  settings.cubic = true;
+  settings.lines = LineSet::Few;
+  settings.seeds = 30;
+  settings.workDirectory = dir.path().string();
+  const ValidationFigures f = ValidateUncertainty(settings);
+  ASSERT_EQ(f.runs, settings.seeds) << f.unavailable << " n/a, " << f.failed << " failed";
+  for (int s = 0; s < kSlitCount; ++s) {
+    const double ratio = f.predicted[s] / f.error[s];
+    EXPECT_GT(ratio, 0.6) << "slit " << s;
+    EXPECT_LT(ratio, 1.6) << "slit " << s;
+  }
+  const double ratio = f.ozonePredicted / f.ozoneScatter;
+  EXPECT_GT(ratio, 0.6);
+  EXPECT_LT(ratio, 1.6);
+}
+
+}  // namespace
+}  // namespace gc
