@@ -15,15 +15,16 @@
 #include "dcf/comparison_chart.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
-#include "process/processing_driver.h"
 #include "gui/chart_export.h"
 #include "gui/file_browser_panel.h"
 #include "gui/line_grid_panel.h"
 #include "gui/scan_printing.h"
+#include "process/processing_driver.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
 #include "shell/line_grid.h"
 #include "ui_main_window.h"
+#include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
 
@@ -100,7 +101,7 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
   memoFont.setFixedPitch(true);
   memoFont.setPointSize(9);
   for (QPlainTextEdit* memo : {ui_->Slit0, ui_->Slit1, ui_->Slit2, ui_->Slit3, ui_->Slit4,
-                               ui_->Slit5, ui_->Absorp, ui_->Fit}) {
+                               ui_->Slit5, ui_->Absorp, ui_->Uncertainty, ui_->Fit}) {
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFrameShape(QFrame::NoFrame);
@@ -252,7 +253,12 @@ void MainWindow::ConnectActions() {
           [this, &c](bool checked) { Act([&] { c.SaveChecked.checked = checked; }); });
   connect(ui.Process, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { cubicMenu_->popup(ui_->Process->mapToGlobal(at)); });
-  connect(ui.Process, &QPushButton::clicked, this, [this] { Act([&] { ProcessClick(m_, op_); }); });
+  connect(ui.Process, &QPushButton::clicked, this, [this] {
+    Act([&] {
+      ProcessClick(m_, op_);
+      ShowUncertainty(m_);
+    });
+  });
   connect(useCubic_, &QAction::triggered, this, [this] { Act([&] { UseCubicClick(m_); }); });
   connect(ui.Clear, &QPushButton::clicked, this, [this] { Act([&] { ClearClick(m_); }); });
   connect(ui.Save, &QPushButton::clicked, this, [this] { Act([&] { SaveClick(m_, op_); }); });
@@ -318,6 +324,7 @@ void MainWindow::Render() {
                                                           ui.Slit3, ui.Slit4, ui.Slit5};
   for (int slit = 0; slit < kSlitCount; ++slit) RenderMemo(slitMemos[slit], c.SlitMemos[slit]);
   RenderMemo(ui.Absorp, c.Absorp);
+  RenderMemo(ui.Uncertainty, c.Uncertainty);
   RenderMemo(ui.Fit, c.Fit);
   RenderCheck(ui.SaveDCF, c.SaveDCF);
   RenderButton(ui.Button2, c.Button2);

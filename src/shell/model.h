@@ -59,7 +59,7 @@ struct Controls {
 
   // Result pages and the DCF row along the bottom.
   PageControl PageControl1{
-      {"Slit 0", "Slit 1", "Slit 2", "Slit 3", "Slit 4", "Slit 5", "Abs.", "Fit"}, 0};
+      {"Slit 0", "Slit 1", "Slit 2", "Slit 3", "Slit 4", "Slit 5", "Abs.", "Unc.", "Fit"}, 0};
   std::array<Memo, kSlitCount> SlitMemos;  // the memos Slit0 to Slit5
   Memo Absorp;
   Memo Fit;

@@ -67,7 +67,13 @@ std::vector<CandidateUncertainty> CandidateSteps(const Model& m, int stepCorrect
   return steps;
 }
 
-// The quadratic mode: every slit by itself.
+// The quadratic mode: every slit by itself. The lamp lines differ in strength, and so do their
+// centres' noise; where a noisy line holds much leverage over the ozone step the pooled
+// residual variance understates it, so the larger of the plain and the robust variance counts.
+double SlitVariance(const PolynomialCovariance& c, double u) {
+  return std::max(VarianceAt(c, u), RobustVarianceAt(c, u));
+}
+
 void QuadraticWavelengths(const Model& m, int stepCorrection, CalibrationUncertainty& r) {
   for (int slit = 0; slit < kSlitCount; ++slit) {
     const SlitPoints p = SelectedPoints(m, slit, stepCorrection);
@@ -78,11 +84,16 @@ void QuadraticWavelengths(const Model& m, int stepCorrection, CalibrationUncerta
       s.why = c.unavailable;
       continue;
     }
-    s.u = Root(VarianceAt(c, 0.001 * r.step));
-    r.covariance[slit][slit] = VarianceAt(c, 0.001 * r.step);
+    const double variance = SlitVariance(c, 0.001 * r.step);
+    s.u = Root(variance);
+    r.covariance[slit][slit] = variance;
     for (CandidateUncertainty& cand : r.candidates)
-      cand.u[slit] = Root(VarianceAt(c, 0.001 * cand.step));
+      cand.u[slit] = Root(SlitVariance(c, 0.001 * cand.step));
   }
+  // Separate fits: the slits' wavelengths do not covary.
+  for (int s = 0; s < kSlitCount; ++s)
+    for (int t = 0; t < kSlitCount; ++t)
+      if (s != t && r.slits[s].u && r.slits[t].u) r.covariance[s][t] = 0.0;
 }
 
 // The cubic mode: the joint fit's covariance, the six wavelengths correlated.

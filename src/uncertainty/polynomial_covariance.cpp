@@ -30,29 +30,65 @@ PolynomialCovariance FitCovariance(const std::vector<double>& u, const std::vect
     return c;
   }
   const std::vector<double> a = solver.Solve(y);
+  std::vector<double> residual(c.points);
   double sum = 0;
   for (int k = 0; k < c.points; ++k) {
     double f = 0;
     for (int j = 0; j < terms; ++j) f += design(k, j) * a[j];
-    sum += (y[k] - f) * (y[k] - f);
+    residual[k] = y[k] - f;
+    sum += residual[k] * residual[k];
   }
   c.residualVariance = sum / c.dof;
   if (!std::isfinite(c.residualVariance)) {
     c.unavailable = "n/a: the residuals are not finite";
     return c;
   }
-  c.covariance = solver.normalInverse();
+  const std::vector<double>& n = solver.normalInverse();
+  c.covariance = n;
   for (double& v : c.covariance) v *= c.residualVariance;
+
+  const auto at = [terms](std::vector<double>& m, int i, int j) -> double& {
+    return m[std::size_t(i) * terms + j];
+  };
+  std::vector<double> normal = n, meat(std::size_t(terms) * terms, 0.0);
+  for (int k = 0; k < c.points; ++k) {
+    double leverage = 0;
+    for (int i = 0; i < terms; ++i)
+      for (int j = 0; j < terms; ++j) leverage += design(k, i) * at(normal, i, j) * design(k, j);
+    if (!(1 - leverage > 1e-9)) return c;
+    const double e = residual[k] / (1 - leverage);
+    for (int i = 0; i < terms; ++i)
+      for (int j = 0; j < terms; ++j) at(meat, i, j) += design(k, i) * e * e * design(k, j);
+  }
+  c.robustCovariance.assign(std::size_t(terms) * terms, 0.0);
+  for (int i = 0; i < terms; ++i)
+    for (int j = 0; j < terms; ++j)
+      for (int p = 0; p < terms; ++p)
+        for (int q = 0; q < terms; ++q)
+          at(c.robustCovariance, i, j) += at(normal, i, p) * at(meat, p, q) * at(normal, q, j);
   return c;
 }
 
-double VarianceAt(const PolynomialCovariance& c, double u) {
-  std::vector<double> g(c.terms);
-  for (int j = 0; j < c.terms; ++j) g[j] = std::pow(u, j);
+namespace {
+
+double QuadraticForm(const std::vector<double>& m, int terms, double u) {
+  if (m.size() != std::size_t(terms) * terms) return 0;
+  std::vector<double> g(terms);
+  for (int j = 0; j < terms; ++j) g[j] = std::pow(u, j);
   double v = 0;
-  for (int i = 0; i < c.terms; ++i)
-    for (int j = 0; j < c.terms; ++j) v += g[i] * c.covariance[std::size_t(i) * c.terms + j] * g[j];
+  for (int i = 0; i < terms; ++i)
+    for (int j = 0; j < terms; ++j) v += g[i] * m[std::size_t(i) * terms + j] * g[j];
   return v;
+}
+
+}  // namespace
+
+double VarianceAt(const PolynomialCovariance& c, double u) {
+  return QuadraticForm(c.covariance, c.terms, u);
+}
+
+double RobustVarianceAt(const PolynomialCovariance& c, double u) {
+  return QuadraticForm(c.robustCovariance, c.terms, u);
 }
 
 }  // namespace gc

@@ -15,6 +15,11 @@ struct PolynomialCovariance {
   double residualVariance = 0;  // sigma^2 = residual sum of squares / dof
   // sigma^2 (A^T A)^+, terms x terms, row by row, for the coefficients of the powers of u.
   std::vector<double> covariance;
+  // The sandwich estimate N X^T diag(e_k^2 / (1 - h_k)^2) X N (N = (A^T A)^+, h_k the leverage
+  // of point k): the coefficients' covariance when the lines' noise differs from line to line,
+  // as it does between weak and strong lamp lines. It takes each residual as left out of the
+  // fit, so it errs on the safe side. Empty when a point has a leverage of 1.
+  std::vector<double> robustCovariance;
   // Empty when the figures hold; otherwise why there are none ("n/a: 3 lines for 3 coefficients").
   std::string unavailable;
   bool available() const { return unavailable.empty(); }
@@ -26,7 +31,9 @@ struct PolynomialCovariance {
 PolynomialCovariance FitCovariance(const std::vector<double>& u, const std::vector<double>& y,
                                    int terms);
 
-// The variance of the fitted polynomial's value at u: g^T C g with g = (1, u, u^2, ..).
+// The variance of the fitted polynomial's value at u: g^T C g with g = (1, u, u^2, ..), from
+// `covariance`, or from `robustCovariance` (0 when there is none).
 double VarianceAt(const PolynomialCovariance& c, double u);
+double RobustVarianceAt(const PolynomialCovariance& c, double u);
 
 }  // namespace gc

@@ -28,8 +28,8 @@
 #include "shell/model.h"
 #include "shell/text_match.h"
 
-using gc::test::ScriptedOperator;
 using gc::test::SampleCopy;
+using gc::test::ScriptedOperator;
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -139,8 +139,8 @@ class WindowTest : public QObject {
     auto* results = Find<QTabWidget>("PageControl1");
     const QStringList chartPages{"Scan",          "Fit vs. slits", "Fit vs. lines",
                                  "Fit vs. steps", "Fit vs. wl.",   "DCF diff"};
-    const QStringList resultPages{"Slit 0", "Slit 1", "Slit 2", "Slit 3",
-                                  "Slit 4", "Slit 5", "Abs.",   "Fit"};
+    const QStringList resultPages{"Slit 0", "Slit 1", "Slit 2", "Slit 3", "Slit 4",
+                                  "Slit 5", "Abs.",   "Unc.",   "Fit"};
     QCOMPARE(charts->count(), chartPages.size());
     for (int i = 0; i < charts->count(); ++i) QCOMPARE(charts->tabText(i), chartPages[i]);
     QCOMPARE(results->count(), resultPages.size());
@@ -285,6 +285,10 @@ class WindowTest : public QObject {
     QVERIFY(Find<QPushButton>("Save")->isEnabled());
     QVERIFY(!Find<QPlainTextEdit>("Slit3")->toPlainText().isEmpty());
     QCOMPARE(Find<QPlainTextEdit>("Absorp")->document()->blockCount(), 1);
+    // The "Unc." page: a heading, six slits, the sums, the candidate steps.
+    const QString unc = Find<QPlainTextEdit>("Uncertainty")->toPlainText();
+    QVERIFY2(unc.contains(QStringLiteral("Slit 5  3")) && unc.contains(QStringLiteral("Ozone ")),
+             qPrintable(unc));
     auto* charts = Find<QTabWidget>("PageControl2");
     charts->setCurrentIndex(1);
     QVERIFY(ShownPoints("Chart1") > 20);

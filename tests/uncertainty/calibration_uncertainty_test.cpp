@@ -44,22 +44,24 @@ TEST(CalibrationUncertainty, RealSamplesInBothModes) {
       for (int s = 0; s < kSlitCount; ++s) {
         ASSERT_TRUE(u.slits[s].u) << s << u.slits[s].why;
         EXPECT_GT(*u.slits[s].u, 0.0005);
-        EXPECT_LT(*u.slits[s].u, 0.3);  // the quadratics miss the real lines by tenths
+        // The quadratics miss the real lines by tenths of an Angstrom, and with three to five
+        // degrees of freedom the robust variance takes that at its worst.
+        EXPECT_LT(*u.slits[s].u, 1.0);
         ASSERT_TRUE(u.slits[s].uResolution) << s << u.slits[s].resolutionWhy;
         EXPECT_NEAR(*u.covariance[s][s], *u.slits[s].u * *u.slits[s].u, 1e-15);
         for (int t = 0; t < kSlitCount; ++t) {
+          ASSERT_TRUE(u.covariance[s][t]);
+          EXPECT_NEAR(*u.covariance[s][t], *u.covariance[t][s], 1e-12);
+          EXPECT_LE(std::fabs(*u.covariance[s][t]), *u.slits[s].u * *u.slits[t].u * (1 + 1e-9));
           // One joint fit ties the slits together; separate fits leave them independent.
-          EXPECT_EQ(u.covariance[s][t].has_value(), cubic || s == t);
-          if (s != t && cubic) {
-            EXPECT_NEAR(*u.covariance[s][t], *u.covariance[t][s], 1e-12);
-            EXPECT_LE(std::fabs(*u.covariance[s][t]), *u.slits[s].u * *u.slits[t].u * (1 + 1e-9));
-          }
+          if (s != t && !cubic) EXPECT_EQ(*u.covariance[s][t], 0.0);
+          if (s != t && cubic) EXPECT_NE(*u.covariance[s][t], 0.0);
         }
       }
       for (const SumUncertainty* sum : {&u.ozone, &u.so2, &u.ozoneInSo2}) {
         ASSERT_TRUE(sum->u) << sum->why;
         EXPECT_GT(*sum->u, 0);
-        EXPECT_LT(*sum->u, 0.2);
+        EXPECT_LT(*sum->u, 0.5);
       }
       // The sums are those of the summary line (floored there to 0.0001).
       const auto fields = test::SummaryFields(run->model->controls.Absorp.lines.back());

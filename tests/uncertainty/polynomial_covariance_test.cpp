@@ -25,6 +25,13 @@ TEST(PolynomialCovariance, StraightLineMatchesTheClosedForm) {
   EXPECT_NEAR(c.covariance[3], 0.02 / 5, 1e-12);  // var(b)
   // At u = 2: var(a) + 4 var(b).
   EXPECT_NEAR(VarianceAt(c, 2.0), 0.005 + 4 * 0.004, 1e-12);
+
+  // The robust estimate by hand: leverages 1/4 + u^2/5 are 0.7 at u = +-1.5 and 0.3 at +-0.5, so
+  // the residuals left out are 0.1 / 0.3 and 0.1 / 0.7; var(b) sums (u / Sxx)^2 of their squares.
+  const double outer = 0.1 / 0.3, inner = 0.1 / 0.7;
+  EXPECT_NEAR(c.robustCovariance[3], (2 * 2.25 * outer * outer + 2 * 0.25 * inner * inner) / 25,
+              1e-12);
+  EXPECT_NEAR(c.robustCovariance[0], (2 * outer * outer + 2 * inner * inner) / 16, 1e-12);
 }
 
 // The quadratic of a slit's fit against u = 0.001 x: the covariance goes through the fit's own

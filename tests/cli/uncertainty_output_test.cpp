@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "cli/process_command.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+std::string RunProcess(const ProcessOptions& options) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunProcessCommand(options, out, err), 0) << err.str();
+  return out.str();
+}
+
+// The block after the Abs. block, and the record's objects. Against the constants that a
+// quadratic run saves the comparison finds no difference; a cubic run saves the economised
+// quadratics, which miss its cubics at the ozone step by some 0.4 Angstrom on this test.
+TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
+  test::TempDir dir;
+  for (bool cubic : {false, true}) {
+    SCOPED_TRACE(cubic ? "cubic" : "quadratic");
+    ProcessOptions save;
+    save.directory = test::RealDataPath("test185_19_108");
+    save.cubic = cubic;
+    save.dcf = (dir.path() / (cubic ? "dcfc.185" : "dcfq.185")).string();
+    const std::string first = RunProcess(save);
+    const std::size_t abs = first.find("== Abs. ==");
+    const std::size_t block = first.find("== Uncertainty ==");
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_LT(abs, block);
+    EXPECT_NE(first.find("Slit 5  3", block), std::string::npos);
+    EXPECT_EQ(first.find("old", block), std::string::npos);
+
+    ProcessOptions compare;
+    compare.directory = save.directory;
+    compare.cubic = cubic;
+    compare.oldDcf = save.dcf;
+    compare.json = (dir.path() / "record.json").string();
+    const std::string second = RunProcess(compare);
+    const std::string verdict = cubic ? "The new constants differ significantly"
+                                      : "The new constants do not differ significantly";
+    EXPECT_NE(second.find(verdict), std::string::npos)
+        << second.substr(second.find("== Uncertainty =="));
+
+    std::ifstream in(compare.json);
+    const nlohmann::json record = nlohmann::json::parse(in);
+    const auto& u = record.at("uncertainty");
+    EXPECT_EQ(u.at("slitWavelengths").size(), 6u);
+    EXPECT_EQ(u.at("slitWavelengthCovariance").size(), 6u);
+    EXPECT_EQ(u.at("resolutions").size(), 6u);
+    EXPECT_EQ(u.at("dof").is_number(), cubic);
+    EXPECT_GT(u.at("ozone").get<double>(), 0);
+    EXPECT_GT(u.at("so2").get<double>(), 0);
+    EXPECT_GT(u.at("ozoneInSo2").get<double>(), 0);
+    const auto& c = record.at("comparison");
+    EXPECT_EQ(c.at("significant").get<bool>(), cubic);
+    EXPECT_EQ(c.at("z").size(), 6u);
+    // The file holds six digits: a quadratic run's own wavelengths come back to well under a
+    // hundredth of an Angstrom.
+    if (!cubic)
+      for (const auto& d : c.at("differences")) EXPECT_LT(std::fabs(d.get<double>()), 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace gc
