@@ -255,6 +255,7 @@ void MainWindow::ConnectActions() {
           [this](const QPoint& at) { cubicMenu_->popup(ui_->Process->mapToGlobal(at)); });
   connect(ui.Process, &QPushButton::clicked, this, [this] {
     Act([&] {
+      m_.controls.Uncertainty.lines.clear();  // a run that stops leaves no stale figures
       ProcessClick(m_, op_);
       ShowUncertainty(m_);
     });
