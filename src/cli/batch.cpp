@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <CLI/CLI.hpp>
-#include <limits>
 #include <ostream>
 
 #include "cli/process_command.h"
@@ -18,7 +17,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "Without arguments it opens the window.",
       "gratingcal"};
   app.set_version_flag("--version", std::string("gratingcal ") + GRATINGCAL_VERSION);
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
 
   ProcessOptions process;
   CLI::App* processCmd = app.add_subcommand(
@@ -75,8 +74,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--mark-ozone", process.markOzone,
                    "Press \"MK O3\" N times before processing: a whole number, 0 or more. "
                    "Default: 0.")
-      ->type_name("N")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+      ->type_name("N");
   processCmd
       ->add_option("--dcf", process.dcf,
                    "Save, writing the dispersion-constants files to FILE and the reports beside "
@@ -142,6 +140,21 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--calstep", simulate.calStep, "Cal step of the header file. Default: 138.")
       ->type_name("STEP");
 
+  std::string commands;
+  bool known = false;
+  const std::string first = argv[1];
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    commands += (commands.empty() ? "" : ", ") + command->get_name();
+    known = known || command->get_name() == first;
+  }
+  const auto usage = [&err](const std::string& text) {
+    err << "gratingcal: " << text << "\nRun gratingcal --help for the usage.\n";
+    return 2;
+  };
+  // A first word that is neither an option nor a command is a mistyped command.
+  if (!first.empty() && first[0] != '-' && !known)
+    return usage("unknown command \"" + first + "\"; the commands are " + commands + ".");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -151,8 +164,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     out << "gratingcal " << GRATINGCAL_VERSION << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "gratingcal: " << e.what() << "\nRun gratingcal --help for the usage.\n";
-    return 2;
+    return usage(e.what());
   }
 
   if (processCmd->parsed()) return RunProcessCommand(process, out, err);
@@ -164,7 +176,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     }
     return hooks.renderComparison(compare, err);
   }
-  return 2;
+  return usage("a command is required: " + commands + ".");
 }
 
 }  // namespace gc
