@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,39 @@ TEST(CommandLine, HelpGivesEachOptionItsTypeAndDefault) {
     EXPECT_GE(options, 3) << r.out;
   }
   EXPECT_NE(Gratingcal({"process", "--help"}).out.find("--step-range N"), std::string::npos);
+}
+
+// Every option that a command's help lists has its entry in the manual page.
+TEST(CommandLine, ManualPageCoversEveryCommandAndOption) {
+  std::ifstream page(std::string(GC_EXAMPLES_DIR) + "/../packaging/gratingcal.1");
+  std::stringstream text;
+  text << page.rdbuf();
+  const std::string manual = text.str();
+  ASSERT_FALSE(manual.empty());
+  std::istringstream commands(Gratingcal({"--help"}).out);
+  int count = 0, options = 0;
+  bool inCommands = false;
+  for (std::string line; std::getline(commands, line);) {
+    if (line.rfind("Subcommands:", 0) == 0) {
+      inCommands = true;
+      continue;
+    }
+    if (!inCommands || line.size() < 3 || line[0] != ' ') continue;
+    const std::string command = line.substr(2, line.find(' ', 2) - 2);
+    ++count;
+    EXPECT_NE(manual.find(".SS \"" + command + " "), std::string::npos) << command;
+    std::istringstream help(Gratingcal({command, "--help"}).out);
+    for (std::string option; std::getline(help, option);) {
+      if (option.rfind("  --", 0) != 0) continue;
+      std::string name = option.substr(2, option.find(' ', 2) - 2);
+      std::string escaped;  // the manual page writes each "-" as "\-"
+      for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(manual.find(escaped), std::string::npos) << command << ' ' << name;
+      ++options;
+    }
+  }
+  EXPECT_GE(count, 3);
+  EXPECT_GE(options, 25);
 }
 
 }  // namespace
