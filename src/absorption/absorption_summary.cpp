@@ -36,25 +36,30 @@ std::string FlooredField(double value, int decimals) {
   return FormatGeneral(std::floor(value * scale) * unit);
 }
 
-void AbsorptionSummary(Model& m) {
+AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
   const int p = OzoneMeasurementStep(m);
   const OzoneSettings ozone = ReadOzoneSettings(m);
 
-  double a = 0;  // ozone coefficient, ozone weighting
-  double b = 0;  // SO2 coefficient, SO2 weighting
-  double c = 0;  // ozone coefficient, SO2 weighting
-  std::string line;
+  AbsorptionFigures f;
   for (int i = 0; i < kSlitCount; ++i) {
     const double wavelength = WavelengthAtStep(m.polynomials, p, i, CoefficientSet::Dispersion);
-    line += FlooredField(wavelength, 2) + "  ";
+    f.wavelengths[i] = wavelength;
     const double halfWidth = 0.5 * ResolutionAtStep(m.polynomials, p, i);
     const double ozoneCoefficient = -OzoneAbsorption(wavelength, halfWidth, ozone);
     const double so2Coefficient = -So2Absorption(wavelength, halfWidth);
-    a += ozoneCoefficient * OzoneWeights[i];
-    b += so2Coefficient * So2Weights[i];
-    c += ozoneCoefficient * So2Weights[i];
+    f.ozone += ozoneCoefficient * OzoneWeights[i];
+    f.so2 += so2Coefficient * So2Weights[i];
+    f.ozoneInSo2 += ozoneCoefficient * So2Weights[i];
   }
-  line += FlooredField(a, 4) + "  " + FlooredField(b, 4) + "  " + FlooredField(c, 4);
+  return f;
+}
+
+void AbsorptionSummary(Model& m) {
+  const AbsorptionFigures f = ComputeAbsorptionFigures(m);
+  std::string line;
+  for (double wavelength : f.wavelengths) line += FlooredField(wavelength, 2) + "  ";
+  line += FlooredField(f.ozone, 4) + "  " + FlooredField(f.so2, 4) + "  " +
+          FlooredField(f.ozoneInSo2, 4);
   m.controls.Absorp.lines.push_back(std::move(line));
 }
 

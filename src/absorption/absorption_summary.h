@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "shell/model.h"
@@ -13,6 +14,18 @@ namespace gc {
 // cal step since the scans were taken (the CalStep text as a whole number). A text that does not
 // convert raises a ConversionError.
 int OzoneMeasurementStep(const Model& m);
+
+// The figures of the summary at full precision: the six slit wavelengths at P in Angstrom, and
+// the ozone coefficient in the ozone weighting (A), the SO2 coefficient in the SO2 weighting (B)
+// and the ozone coefficient in the SO2 weighting (C). A bad ZERO, CalStep or O3T text raises a
+// ConversionError.
+struct AbsorptionFigures {
+  std::array<double, kSlitCount> wavelengths{};
+  double ozone = 0;       // A
+  double so2 = 0;         // B
+  double ozoneInSo2 = 0;  // C
+};
+AbsorptionFigures ComputeAbsorptionFigures(const Model& m);
 
 // Appends one line to the Abs. memo: the six slit wavelengths at P, floored to 0.01 Angstrom,
 // then the ozone coefficient in the ozone weighting (A), the SO2 coefficient in the SO2

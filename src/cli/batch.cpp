@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <CLI/CLI.hpp>
-#include <limits>
 #include <ostream>
 
 #include "cli/process_command.h"
@@ -18,56 +17,143 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "Without arguments it opens the window.",
       "gratingcal"};
   app.set_version_flag("--version", std::string("gratingcal ") + GRATINGCAL_VERSION);
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
 
   ProcessOptions process;
   CLI::App* processCmd = app.add_subcommand(
       "process", "Load a dispersion test directory, process it and (with --dcf or --out) save it.");
-  processCmd->add_option("DIR", process.directory, "directory of the scan files")->required();
-  processCmd->add_option("--day", process.day, "day filter: load only files named w??DAY*.*");
-  processCmd->add_option("--zero", process.zero, "ZERO, typed after loading")->expected(1);
-  processCmd->add_option("--calstep", process.calStep, "cal step, typed after loading")
-      ->expected(1);
-  processCmd->add_option("--step-range", process.stepRange, "half-width of the candidate cal steps")
-      ->expected(1);
-  processCmd->add_flag("--cubic", process.cubic, "joint cubic fit through the grating model");
-  processCmd->add_flag("--serdyuchenko", process.serdyuchenko, "Serdyuchenko ozone cross-sections");
-  processCmd->add_option("--o3-temp", process.o3Temp, "ozone temperature in degrees Celsius")
-      ->expected(1);
-  processCmd->add_flag("--chkd-only", process.checkedOnly, "line data file: checked lines only");
-  processCmd->add_option("--old-dcf", process.oldDcf,
-                         "old dispersion-constants file to compare with");
-  processCmd->add_option("--uncheck", process.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
+  processCmd->add_option("DIR", process.directory, "Directory of the scan files (required).")
+      ->type_name("DIR")
+      ->required();
   processCmd
-      ->add_option("--mark-ozone", process.markOzone, "press \"MK O3\" N times before processing")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-  processCmd->add_option("--dcf", process.dcf,
-                         "save, writing the dispersion-constants files to FILE");
-  processCmd->add_option("--out", process.out, "save the reports into DIR (DCF name DIR/dcf)");
-  processCmd->add_option("--json", process.json, "write a machine-readable record of the run");
+      ->add_option("--day", process.day,
+                   "Day filter: load only the files of day JD (w??JD*.*). Default: every day.")
+      ->type_name("JD");
+  processCmd
+      ->add_option("--zero", process.zero,
+                   "ZERO, the zero step, typed after loading: a whole number from 0 to 9999. "
+                   "Default: the header file's, else 2669.")
+      ->type_name("STEP")
+      ->expected(1);
+  processCmd
+      ->add_option("--calstep", process.calStep,
+                   "The cal step, typed after loading: a whole number from 0 to 9999. Default: "
+                   "the header file's, else 138.")
+      ->type_name("STEP")
+      ->expected(1);
+  processCmd
+      ->add_option("--step-range", process.stepRange,
+                   "Half-width of the range of candidate cal steps in the LF report: a whole "
+                   "number from 4 to 50. Default: 4.")
+      ->type_name("N")
+      ->expected(1);
+  processCmd->add_flag("--cubic", process.cubic,
+                       "Joint cubic fit through the grating model. Default: off (a quadratic per "
+                       "slit).");
+  processCmd->add_flag("--serdyuchenko", process.serdyuchenko,
+                       "Serdyuchenko ozone cross-sections. Default: off (Bass and Paur).");
+  processCmd
+      ->add_option("--o3-temp", process.o3Temp,
+                   "Ozone temperature in degrees Celsius for the Serdyuchenko cross-sections: a "
+                   "decimal number from -80.15 to 19.85. Default: -45.0.")
+      ->type_name("DEGREES")
+      ->expected(1);
+  processCmd->add_flag("--chkd-only", process.checkedOnly,
+                       "Line data file: checked lines only. Default: off (every line).");
+  processCmd
+      ->add_option("--old-dcf", process.oldDcf,
+                   "Old dispersion-constants file to compare with: a readable file. Default: "
+                   "none.")
+      ->type_name("FILE");
+  processCmd
+      ->add_option("--uncheck", process.uncheck,
+                   "Uncheck the cell of slit 0 to 5 and line slot 1 to 20; repeatable. Default: "
+                   "none.")
+      ->type_name("SLIT:SLOT");
+  processCmd
+      ->add_option("--mark-ozone", process.markOzone,
+                   "Press \"MK O3\" N times before processing: a whole number, 0 or more. "
+                   "Default: 0.")
+      ->type_name("N");
+  processCmd
+      ->add_option("--dcf", process.dcf,
+                   "Save, writing the dispersion-constants files to FILE and the reports beside "
+                   "it; its directory must exist. Default: no save.")
+      ->type_name("FILE");
+  processCmd
+      ->add_option("--out", process.out,
+                   "Save the reports into the existing directory DIR (DIR/lf, DIR/lf.dat). "
+                   "Default: no save.")
+      ->type_name("DIR");
+  processCmd
+      ->add_option("--json", process.json,
+                   "Write the record of the run as JSON to FILE; its directory must exist. "
+                   "Default: none.")
+      ->type_name("FILE");
   processCmd->add_flag("--ignore-step-warnings", process.ignoreStepWarnings,
-                       "answer step warnings with Ignore instead of OK");
+                       "Answer step warnings with Ignore. Default: off (OK).");
 
   CompareOptions compare;
   CLI::App* compareCmd = app.add_subcommand(
       "compare", "Render the comparison chart of two dispersion-constants files.");
-  compareCmd->add_option("DCF1", compare.dcf1, "first dispersion-constants file")->required();
-  compareCmd->add_option("DCF2", compare.dcf2, "second dispersion-constants file")->required();
-  compareCmd->add_option("--out", compare.out, "the bitmap (.bmp) to write")->required();
-  compareCmd->add_flag("--slit0", compare.slit0, "show slit 0");
-  compareCmd->add_flag("--extended", compare.extended, "extend the wavelength axis to 3630 A");
+  compareCmd->add_option("DCF1", compare.dcf1, "First dispersion-constants file (required).")
+      ->type_name("FILE")
+      ->required();
+  compareCmd->add_option("DCF2", compare.dcf2, "Second dispersion-constants file (required).")
+      ->type_name("FILE")
+      ->required();
+  compareCmd->add_option("--out", compare.out, "The bitmap (.bmp) to write (required).")
+      ->type_name("FILE")
+      ->required();
+  compareCmd->add_flag("--slit0", compare.slit0, "Show slit 0. Default: off.");
+  compareCmd->add_flag("--extended", compare.extended,
+                       "Extend the wavelength axis to 3630 Angstrom. Default: off.");
 
   SimulateOptions simulate;
   CLI::App* simulateCmd = app.add_subcommand(
       "simulate", "Write a synthetic dispersion test with its truth (truth.json) into OUTDIR.");
-  simulateCmd->add_option("OUTDIR", simulate.directory, "new or empty directory")->required();
-  simulateCmd->add_option("--instrument", simulate.instrument, "instrument number (extension)");
-  simulateCmd->add_option("--seed", simulate.seed, "seed of the random numbers");
-  simulateCmd->add_option("--noise", simulate.noise, "counting noise: 0 none, 1 Poisson");
-  simulateCmd->add_option("--lines", simulate.lines, "lamp lines: all, ozone or few");
-  simulateCmd->add_option("--offsets", simulate.offsets, "true slit corrections p0,..,p5");
-  simulateCmd->add_option("--zero", simulate.zero, "zero step of the header file");
-  simulateCmd->add_option("--calstep", simulate.calStep, "cal step of the header file");
+  simulateCmd->add_option("OUTDIR", simulate.directory, "New or empty directory (required).")
+      ->type_name("DIR")
+      ->required();
+  simulateCmd
+      ->add_option("--instrument", simulate.instrument,
+                   "Instrument number, the files' extension. Default: 999.")
+      ->type_name("N");
+  simulateCmd
+      ->add_option("--seed", simulate.seed,
+                   "Seed of the random numbers, a whole number. Default: 1.")
+      ->type_name("N");
+  simulateCmd
+      ->add_option("--noise", simulate.noise,
+                   "Counting noise, a decimal factor: 0 none, 1 Poisson. Default: 1.")
+      ->type_name("X");
+  simulateCmd->add_option("--lines", simulate.lines, "Lamp lines: all, ozone or few. Default: all.")
+      ->type_name("SET");
+  simulateCmd
+      ->add_option("--offsets", simulate.offsets,
+                   "True slit corrections, six decimal numbers p0,..,p5. Default: "
+                   "0,0.02,-0.015,0.01,-0.02,0.03.")
+      ->type_name("LIST");
+  simulateCmd->add_option("--zero", simulate.zero, "Zero step of the header file. Default: 2669.")
+      ->type_name("STEP");
+  simulateCmd
+      ->add_option("--calstep", simulate.calStep, "Cal step of the header file. Default: 138.")
+      ->type_name("STEP");
+
+  std::string commands;
+  bool known = false;
+  const std::string first = argv[1];
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    commands += (commands.empty() ? "" : ", ") + command->get_name();
+    known = known || command->get_name() == first;
+  }
+  const auto usage = [&err](const std::string& text) {
+    err << "gratingcal: " << text << "\nRun gratingcal --help for the usage.\n";
+    return 2;
+  };
+  // A first word that is neither an option nor a command is a mistyped command.
+  if (!first.empty() && first[0] != '-' && !known)
+    return usage("unknown command \"" + first + "\"; the commands are " + commands + ".");
 
   try {
     app.parse(argc, argv);
@@ -78,8 +164,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     out << "gratingcal " << GRATINGCAL_VERSION << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "gratingcal: " << e.what() << "\nRun gratingcal --help for the usage.\n";
-    return 2;
+    return usage(e.what());
   }
 
   if (processCmd->parsed()) return RunProcessCommand(process, out, err);
@@ -91,7 +176,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     }
     return hooks.renderComparison(compare, err);
   }
-  return 2;
+  return usage("a command is required: " + commands + ".");
 }
 
 }  // namespace gc

@@ -99,7 +99,7 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
     out << "Wrote " << sim.scans.size() << " scan files, dsp." << settings.instrument
         << " and truth.json into " << options.directory << ".\n";
   } catch (const std::exception& e) {
-    err << "Error: " << e.what() << '\n';
+    err << "gratingcal: error: " << e.what() << '\n';
     return 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/console_operator.h"
+#include "cli/process_options.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
 #include "process/processing_driver.h"
@@ -33,7 +34,7 @@ struct RunContext {
 
   // An error that stops the run: status 1 and the message on the error stream.
   void Fail(const std::string& text) {
-    err << "Error: " << text << '\n';
+    err << "gratingcal: error: " << text << '\n';
     run.error = text;
     run.status = 1;
   }
@@ -64,27 +65,6 @@ std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
   return loaded;
 }
 
-struct GridCell {
-  int slit;
-  int slot;
-};
-
-// "SLIT:SLOT" with a slit 0 to 5 and a slot 1 to 20; nothing when the text is not such a cell.
-std::optional<GridCell> ParseGridCell(const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos) return std::nullopt;
-  const auto number = [](const std::string& digits) -> std::optional<int> {
-    if (digits.empty() || digits.size() > 2) return std::nullopt;
-    for (char c : digits)
-      if (c < '0' || c > '9') return std::nullopt;
-    return std::stoi(digits);
-  };
-  const auto slit = number(text.substr(0, colon));
-  const auto slot = number(text.substr(colon + 1));
-  if (!slit || !slot || *slit >= kSlitCount || *slot < 1 || *slot > kUsedSlots) return std::nullopt;
-  return GridCell{*slit, *slot};
-}
-
 // What the operator types and clicks between loading and Process.
 void ApplyProcessingOptions(Model& m, const ProcessOptions& options,
                             const std::vector<GridCell>& unchecks) {
@@ -108,6 +88,30 @@ void ApplyProcessingOptions(Model& m, const ProcessOptions& options,
     if (GridBox(m, cell.slit, cell.slot).checked) GridBoxClick(m, cell.slit, cell.slot);
 }
 
+// Presses "MK O3" `presses` times. Its four stages come round again and again, and a round of
+// four that unchecks nothing leaves every later round unchecking nothing too: from then on only
+// the stage changes, so the presses that remain are cut to what lands on the same stage.
+void PressMarkOzone(Model& m, int presses) {
+  const auto checkedBoxes = [&m] {
+    std::vector<bool> checked;
+    for (const auto& slit : m.controls.LineGrid)
+      for (const CheckBox& box : slit) checked.push_back(box.checked);
+    return checked;
+  };
+  constexpr int kStages = 4;
+  while (presses > 0) {
+    if (presses < kStages) {
+      MarkLinesForOzone(m);
+      --presses;
+      continue;
+    }
+    const std::vector<bool> before = checkedBoxes();
+    for (int i = 0; i < kStages; ++i) MarkLinesForOzone(m);
+    presses -= kStages;
+    if (checkedBoxes() == before) presses %= kStages;
+  }
+}
+
 // The old dispersion-constants file (Button1) and the presses of "MK O3". An old file typed on
 // the command line that cannot be opened is a mistake, reported instead of silently ignored.
 bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
@@ -115,7 +119,7 @@ bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
     run.Fail("cannot open the old dispersion-constants file " + options.oldDcf + ".");
     return false;
   }
-  for (int i = 0; i < options.markOzone; ++i) MarkLinesForOzone(m);
+  PressMarkOzone(m, options.markOzone);
   return true;
 }
 
@@ -140,44 +144,25 @@ void PrintResultBlocks(std::ostream& out, const Model& m) {
 }
 
 // Save as the button does it: with --dcf the dispersion-constants files under that name, with
-// --out alone the reports into that directory; then the record of the run (--json). A save that
-// is refused or fails gives false.
-bool SaveAndRecord(Model& m, const ProcessOptions& options, bool wantRecord, RunContext& run) {
+// --out alone the reports into that directory. A save that is refused or fails gives false.
+bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
   Controls& c = m.controls;
   if (options.checkedOnly) c.SaveChecked.checked = true;
+  if (options.dcf.empty() && options.out.empty()) return true;
   try {
-    if (!options.dcf.empty() || !options.out.empty()) {
-      if (!options.dcf.empty()) {
-        c.SaveDCF.checked = true;
-        SaveDCFClick(m, run.op);  // nobody chooses a file at the console: the name is typed
-        c.DCFname.text = options.dcf;
-      } else {
-        // The LF report's name replaces the first "dcf" of this name: it must be the last one.
-        const std::string dcf = (std::filesystem::path(options.out) / "dcf").string();
-        if (LfFileName(dcf) != (std::filesystem::path(options.out) / "lf").string()) {
-          run.Fail("--out " + options.out +
-                   ": the reports are named after the first \"dcf\" in the path; choose a "
-                   "directory whose path holds no \"dcf\", or name the file with --dcf.");
-          return false;
-        }
-        std::filesystem::create_directories(options.out);
-        c.DCFname.text = dcf;
-      }
-      if (!SaveClick(m, run.op)) {
-        run.run.status = 1;
-        run.run.error = run.op.lastWarning();
-        return false;
-      }
-      run.run.savedFiles = SaveFileNames(m);
+    if (!options.dcf.empty()) {
+      c.SaveDCF.checked = true;
+      SaveDCFClick(m, run.op);  // nobody chooses a file at the console: the name is typed
+      c.DCFname.text = options.dcf;
+    } else {
+      c.DCFname.text = (std::filesystem::path(options.out) / "dcf").string();
     }
-    if (!options.json.empty() || wantRecord) {
-      run.run.record = RunRecord(m, run.run.savedFiles);
-      if (!options.json.empty()) {
-        TextFileWriter record(options.json);
-        record.Write(run.run.record->dump(2) + "\n");
-        record.Commit();
-      }
+    if (!SaveClick(m, run.op)) {
+      run.run.status = 1;
+      run.run.error = run.op.lastWarning();
+      return false;
     }
+    run.run.savedFiles = SaveFileNames(m);
   } catch (const std::exception& e) {
     run.Fail(e.what());
     return false;
@@ -185,50 +170,95 @@ bool SaveAndRecord(Model& m, const ProcessOptions& options, bool wantRecord, Run
   return true;
 }
 
-// The run itself; it leaves its status, blocks and messages in `run`.
-void Run(const ProcessOptions& options, bool wantRecord, RunContext& run) {
-  // A cell that is not SLIT:SLOT is bad usage, refused before anything is loaded.
-  std::vector<GridCell> unchecks;
-  for (const std::string& text : options.uncheck) {
-    const auto cell = ParseGridCell(text);
-    if (!cell) {
-      run.Refuse("gratingcal: --uncheck " + text +
-                 ": expected SLIT:SLOT, slit 0 to 5 and slot 1 to 20.");
-      return;
-    }
-    unchecks.push_back(*cell);
-  }
-
-  auto model = std::make_unique<Model>();
-  Model& m = *model;
+// The record of the run, made when asked for and written to --json. An error of its own stops
+// the run like any other.
+void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunContext& run) {
+  if (options.json.empty() && !wantRecord) return;
+  RunFacts facts;
+  facts.programVersion = GRATINGCAL_VERSION;
+  std::error_code ec;
+  facts.inputDirectory =
+      std::filesystem::absolute(options.directory, ec).lexically_normal().string();
+  facts.error = run.run.error;
+  facts.warnings = run.op.warnings();
+  for (const LoadedFile& f : run.run.files)
+    if (!f.stored) facts.rejectedFiles.push_back({f.name, f.why});
+  facts.savedFiles = run.run.savedFiles;
   try {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.directory, ec)) {
-      run.Fail(options.directory + " is not a directory.");
-      return;
+    run.run.record = RunRecord(m, facts);
+    if (!options.json.empty()) {
+      TextFileWriter file(options.json, LineEnds::Lf);
+      file.Write(RunRecordText(*run.run.record));
+      file.Commit();
     }
-    ChangeDirectory(m, options.directory);
-    if (!options.day.empty()) {
-      m.controls.OneDay.checked = true;
-      m.controls.JD.text = options.day;
-      OneDayClick(m);
-    }
-    run.run.files = LoadDirectory(m, run.op);
-    PrintFilesBlock(run.out, run.run.files);
-    ApplyProcessingOptions(m, options, unchecks);
-
-    if (!ApplyDcfOptions(m, options, run)) return;
-
-    const bool processed = RunProcessing(m, run);
-    PrintGridBlock(run.out, m);
-    PrintResultBlocks(run.out, m);
-    if (!processed) return;
-
-    // After Process: Save (--dcf, --out) and the machine-readable record (--json).
-    SaveAndRecord(m, options, wantRecord, run);
   } catch (const std::exception& e) {
     run.Fail(e.what());
   }
+}
+
+std::string NoScanMessage(const ProcessOptions& options, const std::vector<LoadedFile>& files) {
+  std::string text = "no scan file was loaded from " + options.directory;
+  if (!options.day.empty()) text += " for day " + options.day;
+  if (files.empty())
+    text += options.day.empty() ? ": no file is named w*.*" : ": no file of that day";
+  else
+    text += ": none of its " + std::to_string(files.size()) + " scan files could be stored";
+  return text + ".";
+}
+
+// Loads, processes and saves; a run that stops leaves its status and message in `run`. False
+// when the record must not be written: the save failed and its files stay as they were.
+bool LoadProcessSave(Model& m, const ProcessOptions& options, RunContext& run) {
+  ChangeDirectory(m, options.directory);
+  if (!options.day.empty()) {
+    m.controls.OneDay.checked = true;
+    m.controls.JD.text = options.day;
+    OneDayClick(m);
+  }
+  run.run.files = LoadDirectory(m, run.op);
+  PrintFilesBlock(run.out, run.run.files);
+  bool anyStored = false;
+  for (const LoadedFile& f : run.run.files) anyStored = anyStored || f.stored;
+  if (!anyStored) {
+    run.Fail(NoScanMessage(options, run.run.files));
+    return true;
+  }
+
+  std::vector<GridCell> unchecks;
+  for (const std::string& text : options.uncheck) unchecks.push_back(*ParseGridCell(text));
+  ApplyProcessingOptions(m, options, unchecks);
+  if (!ApplyDcfOptions(m, options, run)) return true;
+
+  const bool processed = RunProcessing(m, run);
+  PrintGridBlock(run.out, m);
+  PrintResultBlocks(run.out, m);
+  if (!processed) return true;
+  bool anyFitted = false;
+  for (int slit = 0; slit < kSlitCount; ++slit) anyFitted = anyFitted || SlitFitted(m, slit);
+  if (!anyFitted) {
+    run.Fail("no slit could be fitted: each needs at least 3 checked lines.");
+    return true;
+  }
+
+  // After Process: Save (--dcf, --out).
+  return Save(m, options, run);
+}
+
+// The run itself; it leaves its status, blocks and messages in `run`.
+void Run(const ProcessOptions& options, bool wantRecord, RunContext& run) {
+  // Every option is checked before anything is loaded or written.
+  if (const auto mistake = CheckProcessOptions(options)) {
+    run.Refuse(*mistake);
+    return;
+  }
+  auto model = std::make_unique<Model>();
+  bool record = true;
+  try {
+    record = LoadProcessSave(*model, options, run);
+  } catch (const std::exception& e) {
+    run.Fail(e.what());
+  }
+  if (record) Record(*model, options, wantRecord, run);
 }
 
 }  // namespace

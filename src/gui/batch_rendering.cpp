@@ -16,7 +16,7 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
   std::string error;
   if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
                          &error)) {
-    err << "Error: " << error << '\n';
+    err << "gratingcal: error: " << error << '\n';
     return 1;
   }
   // The window at its designed size, never shown on screen, on its "DCF diff" page.
@@ -29,7 +29,7 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
   ChartView& chart = window.ComparisonChart();
   LayOutOffscreen(chart, chart.size());
   if (!WriteChartBitmap(chart, QString::fromStdString(options.out))) {
-    err << "Error: cannot write the bitmap " << options.out << ".\n";
+    err << "gratingcal: error: cannot write the bitmap " << options.out << ".\n";
     return 1;
   }
   return 0;

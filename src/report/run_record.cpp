@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "absorption/absorption_summary.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
 #include "report/umkehr_constants.h"
@@ -69,6 +70,10 @@ json SlitsRecord(const Model& m) {
   const SlitPolynomials& p = m.polynomials;
   json slits = json::array();
   for (int s = 0; s < kSlitCount; ++s) {
+    if (!SlitFitted(m, s)) {
+      slits.push_back({{"slit", s}, {"dispersion", nullptr}, {"resolution", nullptr}});
+      continue;
+    }
     json dispersion = json::array(), derived = json::array(), resolution = json::array();
     for (int i = 0; i < p.termCount && i < 4; ++i) dispersion.push_back(p.dispersion[s][i]);
     for (int i = 0; i < 3; ++i) derived.push_back(p.derivedQuadratic[s][i]);
@@ -100,6 +105,11 @@ json AbsorptionRecord(const Model& m) {
     record["so2"] = values[7];
     record["ozoneInSo2"] = values[8];
   }
+  const AbsorptionFigures f = ComputeAbsorptionFigures(m);
+  record["fullPrecision"] = {{"wavelengths", f.wavelengths},
+                             {"ozone", f.ozone},
+                             {"so2", f.so2},
+                             {"ozoneInSo2", f.ozoneInSo2}};
   return record;
 }
 
@@ -133,31 +143,82 @@ json UmkehrBlockRecord(const UmkehrFigures& f) {
 
 }  // namespace
 
-json RunRecord(const Model& m, const std::vector<std::string>& savedFiles) {
-  const SaveSettings settings = ReadSaveSettings(m);
+bool SlitFitted(const Model& m, int slit) {
+  if (m.processedCubic == 1) return true;  // the joint fit fits every slit or stops the run
+  return m.processedCubic == 0 && m.fitPoints.count[slit] >= 3;
+}
+
+namespace {
+
+// The record without the uncertainty figures.
+json RecordOfRun(const Model& m, const RunFacts& facts) {
+  bool anyFitted = false, allFitted = true;
+  for (int s = 0; s < kSlitCount; ++s) {
+    anyFitted = anyFitted || SlitFitted(m, s);
+    allFitted = allFitted && SlitFitted(m, s);
+  }
+  json rejected = json::array();
+  for (const RejectedFile& f : facts.rejectedFiles)
+    rejected.push_back({{"name", f.name}, {"reason", f.reason}});
+
+  json record = {{"schemaVersion", kRunRecordSchemaVersion},
+                 {"program", {{"name", "gratingcal"}, {"version", facts.programVersion}}},
+                 {"inputDirectory", facts.inputDirectory},
+                 {"status", facts.error.empty() ? "ok" : "failed"},
+                 {"error", facts.error.empty() ? json(nullptr) : json(facts.error)},
+                 {"warnings", facts.warnings},
+                 {"rejectedFiles", rejected},
+                 {"settings", nullptr},
+                 {"fitPoints", json::array()},
+                 {"slits", SlitsRecord(m)},
+                 {"offsetCorrections", nullptr},
+                 {"absorptionSummary", nullptr},
+                 {"operationalBlocks", nullptr},
+                 {"umkehr", nullptr},
+                 {"savedFiles", facts.savedFiles}};
+  // The settings convert the window's texts as a save does; before anything was fitted a text
+  // that does not convert leaves them null, after it the error stops the record as the save.
+  SaveSettings settings;
+  try {
+    settings = ReadSaveSettings(m);
+  } catch (const ConversionError&) {
+    if (anyFitted) throw;
+    return record;
+  }
+  record["settings"] = Settings(m, settings);
+  if (!anyFitted) return record;
+  record["fitPoints"] = FitPointsRecord(m, settings);
+  if (m.processedCubic == 1) record["offsetCorrections"] = m.offsetCorrections;
+  if (!allFitted) return record;
+
+  record["absorptionSummary"] = AbsorptionRecord(m);
   json blocks = json::array();
   for (int d : CandidateCalSteps(settings))
     blocks.push_back(OperationalRecord(ComputeOperationalBlock(m, settings, d)));
+  record["operationalBlocks"] = blocks;
   const UmkehrConstants u =
       ComputeUmkehrConstants(m, settings, ComputeUmkehrPositions(m, settings));
-  json umkehr = {
+  record["umkehr"] = {
       {"umkOffset", u.positions.umkOffset},          {"no2Switch", u.positions.no2Switch},
       {"first", UmkehrBlockRecord(u.first)},         {"second", UmkehrBlockRecord(u.second)},
       {"newOzoneWeights", u.first.newWeights.ozone}, {"newSo2Weights", u.first.newWeights.so2}};
-  json record = {{"settings", Settings(m, settings)},
-                 {"fitPoints", FitPointsRecord(m, settings)},
-                 {"slits", SlitsRecord(m)},
-                 {"offsetCorrections", m.offsetCorrections},
-                 {"absorptionSummary", AbsorptionRecord(m)},
-                 {"operationalBlocks", blocks},
-                 {"umkehr", umkehr},
-                 {"savedFiles", savedFiles}};
+  return record;
+}
+
+}  // namespace
+
+json RunRecord(const Model& m, const RunFacts& facts) {
+  json record = RecordOfRun(m, facts);
   AddUncertaintyRecord(record, m);
   return record;
 }
 
-std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedFiles) {
-  return RunRecord(m, savedFiles).dump(2) + "\n";
+std::string RunRecordText(const json& record) {
+  return record.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string RunRecordJson(const Model& m, const RunFacts& facts) {
+  return RunRecordText(RunRecord(m, facts));
 }
 
 }  // namespace gc

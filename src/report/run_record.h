@@ -7,14 +7,38 @@
 #include "shell/model.h"
 
 // A machine-readable record of a processing run (and of its save) for the users' own scripts:
-// the settings, every fit point, each slit's polynomials, the offset corrections, the absorption
-// summary, the operational blocks and the Umkehr constants, as JSON.
+// what ran on what and how it ended, the settings, every fit point, each slit's polynomials, the
+// offset corrections, the absorption summary, the operational blocks and the Umkehr constants, as
+// JSON. Figures that the run did not fit are null. The README describes every field.
 namespace gc {
 
-// Converts the same texts as a save does and raises the same errors. `savedFiles` lists the
-// files the save wrote, in order (empty when nothing was saved).
-nlohmann::ordered_json RunRecord(const Model& m, const std::vector<std::string>& savedFiles);
-// The record as text, indented, ending in a line feed.
-std::string RunRecordJson(const Model& m, const std::vector<std::string>& savedFiles);
+// The version of the record's layout: raised whenever a field changes its meaning or goes.
+inline constexpr int kRunRecordSchemaVersion = 1;
+
+struct RejectedFile {
+  std::string name;
+  std::string reason;
+};
+
+// What the run knows beyond the model: the program, its input, how it ended and what it saved.
+struct RunFacts {
+  std::string programVersion;
+  std::string inputDirectory;
+  std::string error;  // the message of the error that stopped the run; empty when it got through
+  std::vector<std::string> warnings;
+  std::vector<RejectedFile> rejectedFiles;
+  std::vector<std::string> savedFiles;  // in the order written
+};
+
+// True when the last processing run fitted the slit's wavelength polynomial.
+bool SlitFitted(const Model& m, int slit);
+
+// The record. Converts the same texts as a save does and raises the same errors, as long as the
+// run fitted anything.
+nlohmann::ordered_json RunRecord(const Model& m, const RunFacts& facts);
+// The record as text: indented, LF line ends, ending in a line feed; bytes of names that are not
+// UTF-8 are replaced so that the text stays valid.
+std::string RunRecordJson(const Model& m, const RunFacts& facts);
+std::string RunRecordText(const nlohmann::ordered_json& record);
 
 }  // namespace gc

@@ -13,8 +13,10 @@
 namespace gc {
 
 std::string LfFileName(const std::string& dcfName) {
-  const std::size_t p = dcfName.find("dcf");
-  if (p == std::string::npos) return "lf" + (dcfName.size() > 2 ? dcfName.substr(2) : "");
+  const std::size_t slash = dcfName.find_last_of('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t p = dcfName.find("dcf", start);
+  if (p == std::string::npos) return dcfName.substr(0, start) + "lf" + dcfName.substr(start);
   return dcfName.substr(0, p) + "lf" + dcfName.substr(p + 3);
 }
 

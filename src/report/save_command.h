@@ -12,9 +12,9 @@
 // that choose the dispersion-constants file's name.
 namespace gc {
 
-// The LF report's name: the first "dcf" (exact case) of the dispersion-constants file's name
-// replaced by "lf". A name without "dcf" gives "lf" followed by the name without its first two
-// characters.
+// The LF report's name: the first "dcf" (exact case) of the dispersion-constants file's name,
+// its last path component, replaced by "lf"; a name without "dcf" gets "lf" in front of it. The
+// directory stays as it is.
 std::string LfFileName(const std::string& dcfName);
 
 // The files a save writes, in the order they are written.

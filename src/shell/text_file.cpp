@@ -16,7 +16,8 @@ std::string Reason() {
 }
 }  // namespace
 
-TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
+TextFileWriter::TextFileWriter(std::string path, LineEnds ends)
+    : path_(std::move(path)), ends_(ends) {
   tempPath_ = path_ + ".tmp-XXXXXX";
   const int fd = ::mkstemp(tempPath_.data());
   if (fd < 0) throw FileError("Cannot create the file " + path_ + ": " + Reason());
@@ -39,7 +40,7 @@ void TextFileWriter::Write(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
-    if (c == '\n') out += '\r';
+    if (c == '\n' && ends_ == LineEnds::CrLf) out += '\r';
     out += c;
   }
   if (std::fwrite(out.data(), 1, out.size(), file_) != out.size())

@@ -14,10 +14,13 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The instrument's files end their lines in CR LF; files of this program's own (JSON) in LF.
+enum class LineEnds { CrLf, Lf };
+
 class TextFileWriter {
  public:
   // Creates the temporary file; throws FileError naming `path` when it cannot be created.
-  explicit TextFileWriter(std::string path);
+  explicit TextFileWriter(std::string path, LineEnds ends = LineEnds::CrLf);
   ~TextFileWriter();  // discards the temporary file unless committed
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -31,6 +34,7 @@ class TextFileWriter {
   std::string path_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
+  LineEnds ends_;
 };
 
 // Reads a whole file into a string; throws FileError when it cannot be opened.

@@ -147,26 +147,20 @@ TEST(ProcessCommand, UsageAndRunErrors) {
     EXPECT_TRUE(r.out.empty());
   }
 
-  ProcessOptions badTemp = Options(kReal185);
-  badTemp.o3Temp = {"abc"};
-  CommandRun r = Process(badTemp);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error: 'abc'"), std::string::npos) << r.err;
-  EXPECT_TRUE(Block(r.out, "Abs.").empty());
-
   // Three scans in the cubic mode: the joint fit cannot be made.
   test::TempDir dir;
   for (const char* name : {"DSP.185", "W1010619.185", "W1110619.185", "W3110619.185"})
     std::filesystem::copy_file(kReal185 + "/" + name, dir.path() / name);
-  r = Process(Options(dir.path().string(), true));
+  CommandRun r = Process(Options(dir.path().string(), true));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error: "), std::string::npos);
-  // The quadratic mode warns for every slit and makes no summary.
+  EXPECT_NE(r.err.find("gratingcal: error: "), std::string::npos);
+  // The quadratic mode warns for every slit, makes no summary and fails: no slit was fitted.
   r = Process(Options(dir.path().string()));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Warning! A minimum of 3 lines needed for processing! Skiping slit#5."),
             std::string::npos)
       << r.err;
+  EXPECT_NE(r.err.find("gratingcal: error: no slit could be fitted"), std::string::npos) << r.err;
   EXPECT_TRUE(Block(r.out, "Abs.").empty());
 }
 

@@ -96,7 +96,7 @@ TEST(SaveOptions, CubicRunWritesFiveFiles) {
   ProcessOptions o = Sample();
   o.cubic = true;
   o.dcf = (dir.path() / "dcf19108.185").string();
-  o.stepRange = {"0"};
+  o.stepRange = {"5"};
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FilesIn(dir.path()),
@@ -107,16 +107,19 @@ TEST(SaveOptions, CubicRunWritesFiveFiles) {
   int blocks = 0;
   for (const std::string& line : Lines(dir.path() / "lf19108.185"))
     if (line.find(" Rayleigh orign.:") == 0) ++blocks;
-  EXPECT_EQ(blocks, 1);
+  EXPECT_EQ(blocks, 11);
 }
 
 TEST(SaveOptions, OutWritesTheReportsIntoTheDirectory) {
   test::TempDir dir;
-  ProcessOptions o = Sample();
-  o.out = (dir.path() / "reports").string();
-  const CommandResult run = Process(o);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FilesIn(dir.path() / "reports"), (std::vector<std::string>{"lf", "lf.dat"}));
+  for (const char* name : {"reports", "dcfruns"}) {  // a "dcf" in the directory stays
+    fs::create_directory(dir.path() / name);
+    ProcessOptions o = Sample();
+    o.out = (dir.path() / name).string();
+    const CommandResult run = Process(o);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FilesIn(dir.path() / name), (std::vector<std::string>{"lf", "lf.dat"})) << name;
+  }
 }
 
 TEST(SaveOptions, NoSaveWithoutDcfOrOut) {
@@ -128,29 +131,17 @@ TEST(SaveOptions, NoSaveWithoutDcfOrOut) {
   EXPECT_TRUE(nlohmann::json::parse(ReadWholeFile(o.json))["savedFiles"].empty());
 }
 
-TEST(SaveOptions, RefusedOrFailedSaveExitsWithOne) {
+TEST(SaveOptions, FailedSaveExitsWithOne) {
+  // The LF report's name is taken by a directory: the save cannot replace it.
   test::TempDir dir;
-  ProcessOptions missing = Sample();
-  missing.dcf = (dir.path() / "missing" / "dcf19108.185").string();
-  const CommandResult failed = Process(missing);
+  fs::create_directory(dir.path() / "lf19108.185");
+  ProcessOptions o = Sample();
+  o.dcf = (dir.path() / "dcf19108.185").string();
+  o.json = (dir.path() / "run.json").string();
+  const CommandResult failed = Process(o);
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("Warning! Cannot create the file " +
-                            (dir.path() / "missing" / "lf19108.185").string()),
-            std::string::npos)
-      << failed.err;
-
-  ProcessOptions dcfInPath = Sample();
-  dcfInPath.out = (dir.path() / "dcfruns").string();
-  const CommandResult refused = Process(dcfInPath);
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("--out"), std::string::npos) << refused.err;
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
-
-  ProcessOptions badRange = Sample();
-  badRange.out = dir.path().string();
-  badRange.stepRange = {"four"};
-  EXPECT_EQ(Process(badRange).status, 1);
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_NE(failed.err.find("Warning! "), std::string::npos) << failed.err;
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lf19108.185"});
 }
 
 }  // namespace

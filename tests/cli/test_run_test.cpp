@@ -49,8 +49,8 @@ TEST(TestRun, GathersWhatTheCommandPrintsAndTheRecord) {
 }
 
 TEST(TestRun, WarningsAndErrorsAreGatheredToo) {
-  // Three scans: the quadratic fit warns for the slits that lack lines; an old constants file
-  // that does not exist stops the run.
+  // Three scans: the quadratic fit warns for the slits that lack lines and fits none; an old
+  // constants file that does not exist is refused.
   test::TempDir dir;
   for (const char* name : {"DSP.185", "W1010619.185", "W1110619.185", "W3110619.185"})
     std::filesystem::copy_file(kReal185 + "/" + name, dir.path() / name);
@@ -58,12 +58,15 @@ TEST(TestRun, WarningsAndErrorsAreGatheredToo) {
   ASSERT_FALSE(few.warnings.empty());
   EXPECT_NE(few.messages.find("Warning! " + few.warnings.front()), std::string::npos);
 
+  EXPECT_EQ(few.status, 1);
+  EXPECT_NE(few.messages.find("gratingcal: error: " + few.error), std::string::npos);
+
   ProcessOptions o = Options(dir.path().string());
   o.oldDcf = (dir.path() / "missing").string();
-  const TestRun failed = RunTest(o);
-  EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.error.find("missing"), std::string::npos);
-  EXPECT_NE(failed.messages.find("Error: " + failed.error), std::string::npos);
+  const TestRun refused = RunTest(o);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.error.find("missing"), std::string::npos);
+  EXPECT_EQ(refused.messages, refused.error + "\n");
 }
 
 TEST(TestRun, RunsOfDifferentTestsAtOnceGiveTheirOwnResults) {

@@ -13,7 +13,7 @@ using nlohmann::json;
 
 TEST(RunRecord, HoldsSettingsPointsPolynomialsAndTheReportsFigures) {
   auto m = CubicRun();
-  const json r = json::parse(RunRecordJson(*m, {"a", "b"}));
+  const json r = json::parse(RunRecordJson(*m, {.savedFiles = {"a", "b"}}));
   EXPECT_EQ(r["settings"]["zero"], 2669.0);
   EXPECT_EQ(r["settings"]["stepCorrection"], 1);
   EXPECT_EQ(r["settings"]["ozoneTable"], "Serdyuchenko");
@@ -44,7 +44,7 @@ TEST(RunRecord, HoldsSettingsPointsPolynomialsAndTheReportsFigures) {
 TEST(RunRecord, WithoutAnAbsorptionLineTheSummaryIsNull) {
   auto m = QuadraticRun();
   m->controls.Absorp.lines.clear();
-  EXPECT_TRUE(json::parse(RunRecordJson(*m, {}))["absorptionSummary"].is_null());
+  EXPECT_TRUE(json::parse(RunRecordJson(*m, RunFacts{}))["absorptionSummary"].is_null());
 }
 
 }  // namespace

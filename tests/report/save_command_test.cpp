@@ -41,18 +41,22 @@ class InDirectory {
   fs::path previous_;
 };
 
-TEST(LfFileName, ReplacesTheFirstDcfOrDropsTwoCharacters) {
+TEST(LfFileName, ReplacesTheFirstDcfOfTheFileNameOrPutsLfInFront) {
   const struct {
     const char* dcf;
     const char* lf;
   } cases[] = {
-      {"C:\\data\\dcf20523.185", "C:\\data\\lf20523.185"},
-      {"C:\\dcfwork\\dcf20523.185", "C:\\lfwork\\dcf20523.185"},  // the directory's "dcf" first
-      {"D:\\new.185", "lf\\new.185"},                             // no "dcf": two dropped
-      {"C:\\data\\DCF20523.185", "lf\\data\\DCF20523.185"},       // exact case only
+      {"dcf10619.185", "lf10619.185"},
       {"/data/test185/dcf20523.185", "/data/test185/lf20523.185"},
+      {"dcf/dcf999", "dcf/lf999"},                      // the directory keeps its "dcf"
+      {"/work/dcfruns/dcf", "/work/dcfruns/lf"},        // and so does a deeper one
+      {"plain/cal.txt", "plain/lfcal.txt"},             // no "dcf": "lf" in front of the name
+      {"./my.dcf.185", "./my.lf.185"},                  // the first "dcf" of the name
+      {"/data/DCF20523.185", "/data/lfDCF20523.185"},   // exact case only
+      {"dir.dcf/", "dir.dcf/lf"},                       // a directory alone
+      {"C:\\dcfwork\\new.185", "C:\\lfwork\\new.185"},  // a backslash is part of the name
       {"dcf", "lf"},
-      {"x", "lf"},
+      {"x", "lfx"},
       {"", "lf"},
   };
   for (const auto& c : cases) EXPECT_EQ(LfFileName(c.dcf), c.lf) << c.dcf;
@@ -255,33 +259,33 @@ TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
-// The first "dcf" is the directory's: the reports go to lfwork, which exists, the constants to
-// dcfwork, which does not. Nothing is written, and the previous report in lfwork stays.
+// A constants file's name so long that its resolution file cannot be created while the reports
+// can: nothing is written, and the previous report stays.
 TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
   TempDir dir;
-  fs::create_directories(dir.path() / "lfwork");
-  const std::string previous = dir.Write("lfwork/dcf1.185", "previous report\r\n");
+  // 241 characters: the resolution file's temporary name is one beyond the longest name allowed.
+  const std::string name = "dcf" + std::string(238, 'x');
+  const std::string previous = dir.Write("lf" + std::string(238, 'x'), "previous report\r\n");
   auto m = QuadraticRun();
-  ChooseDcf(*m, dir.path() / "dcfwork" / "dcf1.185");
+  ChooseDcf(*m, dir.path() / name);
   ScriptedOperator op;
   EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
   ASSERT_EQ(op.warnings.size(), 1u);
-  EXPECT_NE(op.warnings[0].find((dir.path() / "dcfwork" / "dcf1.185").string()), std::string::npos);
+  EXPECT_NE(op.warnings[0].find((dir.path() / name).string() + ".dwl"), std::string::npos)
+      << op.warnings[0];
   EXPECT_NE(op.warnings[0].find(kChooseDcfNameFirst), std::string::npos);
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lfwork/dcf1.185"});
+  EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
   EXPECT_EQ(ReadWholeFile(previous), "previous report\r\n");
 }
 
-TEST(SaveClick, ReportAndConstantsFileOfTheSameNameAreRefused) {
+TEST(SaveClick, ReportOfANameWithoutDcfIsNotTheConstantsFile) {
   TempDir dir;
   auto m = QuadraticRun();
-  ChooseDcf(*m, "lf");  // no "dcf": the report is "lf" + the name without two characters
+  ChooseDcf(*m, "lf");  // no "dcf": the report is "lf" + the name
   InDirectory here(dir.path());
   ScriptedOperator op;
-  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
-  ASSERT_EQ(op.warnings.size(), 1u);
-  EXPECT_NE(op.warnings[0].find("both be named lf"), std::string::npos) << op.warnings[0];
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf", "lf.dwl", "lflf", "lflf.dat"}));
 }
 
 TEST(SaveClick, ConstantsFileCarriesThreeCoefficientsPerSlit) {
