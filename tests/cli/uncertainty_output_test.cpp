@@ -63,8 +63,9 @@ TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
     EXPECT_EQ(c.at("z").size(), 6u);
     // The file holds six digits: a quadratic run's own wavelengths come back to well under a
     // hundredth of an Angstrom.
-    if (!cubic)
+    if (!cubic) {
       for (const auto& d : c.at("differences")) EXPECT_LT(std::fabs(d.get<double>()), 0.01);
+    }
   }
 }
 

@@ -54,8 +54,12 @@ TEST(CalibrationUncertainty, RealSamplesInBothModes) {
           EXPECT_NEAR(*u.covariance[s][t], *u.covariance[t][s], 1e-12);
           EXPECT_LE(std::fabs(*u.covariance[s][t]), *u.slits[s].u * *u.slits[t].u * (1 + 1e-9));
           // One joint fit ties the slits together; separate fits leave them independent.
-          if (s != t && !cubic) EXPECT_EQ(*u.covariance[s][t], 0.0);
-          if (s != t && cubic) EXPECT_NE(*u.covariance[s][t], 0.0);
+          if (s != t && !cubic) {
+            EXPECT_EQ(*u.covariance[s][t], 0.0);
+          }
+          if (s != t && cubic) {
+            EXPECT_NE(*u.covariance[s][t], 0.0);
+          }
         }
       }
       for (const SumUncertainty* sum : {&u.ozone, &u.so2, &u.ozoneInSo2}) {
