@@ -161,7 +161,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     out << app.help();
     return 0;
   } catch (const CLI::CallForVersion&) {
-    out << "gratingcal " << GRATINGCAL_VERSION << '\n';
+    out << "gratingcal " << ProgramVersion() << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
@@ -177,6 +177,10 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return hooks.renderComparison(compare, err);
   }
   return usage("a command is required: " + commands + ".");
+}
+
+std::string ProgramVersion() {
+  return GRATINGCAL_VERSION;
 }
 
 }  // namespace gc

@@ -19,6 +19,9 @@ struct BatchHooks {
   std::function<int(const CompareOptions&, std::ostream& err)> renderComparison;
 };
 
+// The program's version, as `--version` prints it after the program's name.
+std::string ProgramVersion();
+
 // Runs the command line when it names a command or asks for help or the version; nothing when
 // there are no arguments, so the caller opens the window. The result is the exit status.
 std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std::ostream& out,

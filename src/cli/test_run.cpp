@@ -113,10 +113,11 @@ void PressMarkOzone(Model& m, int presses) {
 }
 
 // The old dispersion-constants file (Button1) and the presses of "MK O3". An old file typed on
-// the command line that cannot be opened is a mistake, reported instead of silently ignored.
+// the command line that cannot be used is a mistake, reported instead of silently ignored.
 bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
-  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf)) {
-    run.Fail("cannot open the old dispersion-constants file " + options.oldDcf + ".");
+  std::string problem;
+  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf, &problem)) {
+    run.Fail(problem);
     return false;
   }
   PressMarkOzone(m, options.markOzone);

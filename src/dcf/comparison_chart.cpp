@@ -1,6 +1,7 @@
 #include "dcf/comparison_chart.h"
 
 #include <array>
+#include <filesystem>
 
 #include "dcf/dcf_file.h"
 
@@ -77,8 +78,9 @@ bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string&
   const std::array<std::pair<ComparisonFile, const std::string*>, 2> files{
       {{ComparisonFile::First, &dcf1Path}, {ComparisonFile::Second, &dcf2Path}}};
   for (const auto& [which, path] : files) {
-    if (!LoadComparisonFile(m, which, *path)) {
-      if (error) *error = "cannot open the dispersion-constants file " + *path + ".";
+    std::string problem;
+    if (!LoadComparisonFile(m, which, *path, &problem)) {
+      if (error) *error = problem;
       return false;
     }
   }
@@ -93,16 +95,21 @@ bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string&
 }
 
 FileDialogSettings PrepareChartBitmapDialog(Model& m) {
-  m.openDcf.initialDirectory = m.controls.Files.directory;
-  m.openDcf.fileName = "*.bmp";
-  m.openDcf.defaultExtension = "bmp";
-  return m.openDcf;
+  FileDialogSettings& dialog = m.saveChart;
+  if (dialog.initialDirectory.empty()) dialog.initialDirectory = m.controls.Files.directory;
+  if (dialog.fileName.empty()) dialog.fileName = "dcfdiff.png";
+  dialog.defaultExtension = "png";
+  dialog.filterDescription = "Pictures: PNG, SVG, PDF or BMP";
+  dialog.filterMask = "*.png *.svg *.pdf *.bmp";
+  dialog.confirmOverwrite = true;
+  return dialog;
 }
 
 void SaveChartBitmap(Model& m, Operator& op, const ChartBitmapWriter& write) {
-  const auto chosen = op.ChooseOpenFile(PrepareChartBitmapDialog(m));
+  const auto chosen = op.ChooseSaveFile(PrepareChartBitmapDialog(m));
   if (!chosen) return;
-  m.openDcf.fileName = *chosen;
+  m.saveChart.fileName = *chosen;
+  m.saveChart.initialDirectory = std::filesystem::path(FullPath(*chosen)).parent_path().string();
   write(m.controls.Chart5, *chosen);
 }
 

@@ -27,15 +27,16 @@ void extendedClick(Model& m);
 bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
                        bool slit0, bool extended, std::string* error);
 
-// `BitBtn1`: prepares the shared `OpenDcf` dialog for the bitmap (initial directory of the file
-// browser, file name "*.bmp", default extension "bmp"); these settings stay for its later uses.
-// Returns the settings to show.
+// `BitBtn1`: prepares the chart's own save dialog: the browser's directory and "dcfdiff.png" at
+// first, then the directory and name of the last picture saved; pictures of type PNG, SVG, PDF
+// or BMP, overwriting confirmed. Returns the settings to show.
 FileDialogSettings PrepareChartBitmapDialog(Model& m);
 
-// Writes a chart as a Windows bitmap file; the window lends its renderer.
+// Writes a chart as a picture file of the type its extension names; the window lends its
+// renderer.
 using ChartBitmapWriter = std::function<void(const Chart& chart, const std::string& path)>;
 
-// `BitBtn1Click`: asks for the bitmap's path and writes `Chart5` there, replacing an existing
+// `BitBtn1Click`: asks for the picture's path and writes `Chart5` there, replacing an existing
 // file. Cancelling writes nothing.
 void SaveChartBitmap(Model& m, Operator& op, const ChartBitmapWriter& write);
 

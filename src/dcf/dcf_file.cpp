@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dcf/comparison_chart.h"
+#include "shell/format.h"
 
 namespace gc {
 
@@ -76,17 +77,29 @@ std::optional<std::ifstream> OpenText(const std::string& path) {
   return in;
 }
 
-// Shows the `OpenDcf` dialog; a choice becomes the dialog's file name for its next use.
-std::optional<std::string> ShowOpenDcf(Model& m, Operator& op) {
-  auto chosen = op.ChooseOpenFile(m.openDcf);
-  if (chosen) m.openDcf.fileName = *chosen;
+// Shows one of the open dialogs of constants files. It opens in the browser's directory until a
+// file has been chosen through it, then in that file's directory with that file selected.
+std::optional<std::string> ShowOpenDcf(Model& m, Operator& op, FileDialogSettings& dialog) {
+  if (dialog.initialDirectory.empty()) dialog.initialDirectory = m.controls.Files.directory;
+  auto chosen = op.ChooseOpenFile(dialog);
+  if (chosen) {
+    dialog.fileName = *chosen;
+    dialog.initialDirectory = std::filesystem::path(FullPath(*chosen)).parent_path().string();
+  }
   return chosen;
 }
 
 void SelectComparisonFile(Model& m, Operator& op, ComparisonFile which) {
-  m.openDcf.initialDirectory = m.controls.Files.directory;
-  m.openDcf.fileName = "dcf*.*";
-  if (auto chosen = ShowOpenDcf(m, op)) LoadComparisonFile(m, which, *chosen);
+  FileDialogSettings& dialog = m.openComparisonDcf;
+  if (dialog.fileName.empty()) dialog.fileName = "dcf*.*";
+  if (auto chosen = ShowOpenDcf(m, op, dialog)) {
+    std::string problem;
+    if (!LoadComparisonFile(m, which, *chosen, &problem)) op.Warning(problem);
+  }
+}
+
+std::string Number(double value) {
+  return Format("%g", value);
 }
 
 }  // namespace
@@ -111,32 +124,61 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.lexically_normal().string();
 }
 
-bool LoadOldDcf(Model& m, const std::string& path) {
+std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
+  const std::string refused = "Cannot use " + FullPath(path) + " as a dispersion-constants file: ";
   auto in = OpenText(path);
-  if (!in) {
-    m.oldDcfLoaded = false;
+  if (!in) return refused + "it cannot be opened.";
+  DispersionConstants read;
+  const int count = ReadDispersionConstants(*in, read);
+  if (count < 18) {
+    return refused +
+           Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
+  }
+  for (int slit : kFileSlitOrder) {
+    for (int i = 0; i < 3; ++i) {
+      const CoefficientRange& r = kCoefficientRanges[i];
+      const double c = read.c[slit][i];
+      if (!(c >= r.lo && c <= r.hi)) {
+        return refused + "the " + r.name + " of slit " + std::to_string(slit) + " is " + Number(c) +
+               ", outside " + Number(r.lo) + " to " + Number(r.hi) + ".";
+      }
+    }
+  }
+  holder = read;
+  return {};
+}
+
+bool LoadOldDcf(Model& m, const std::string& path, std::string* problem) {
+  const std::string why = ReadCheckedConstants(path, m.oldDcf);
+  if (!why.empty()) {
+    // A file that is not there any more is forgotten; one of another kind is simply refused.
+    if (!OpenText(path)) m.oldDcfLoaded = false;
+    if (problem) *problem = why;
     return false;
   }
   m.controls.OldDCFname.text = FullPath(path);
   m.oldDcfLoaded = true;
-  ReadDispersionConstants(*in, m.oldDcf);
   return true;
 }
 
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path) {
-  auto in = OpenText(path);
-  if (!in) return false;
+bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
+                        std::string* problem) {
   const bool first = which == ComparisonFile::First;
+  const std::string why = ReadCheckedConstants(path, first ? m.dcf1 : m.dcf2);
+  if (!why.empty()) {
+    if (problem) *problem = why;
+    return false;
+  }
   (first ? m.dcf1Name : m.dcf2Name) = FullPath(path);
-  ReadDispersionConstants(*in, first ? m.dcf1 : m.dcf2);
-  in->close();
   DrawDcfDifference(m);
   return true;
 }
 
 void Button1Click(Model& m, Operator& op) {
-  m.openDcf.initialDirectory = m.controls.Files.directory;
-  if (auto chosen = ShowOpenDcf(m, op)) LoadOldDcf(m, *chosen);
+  if (auto chosen = ShowOpenDcf(m, op, m.openOldDcf)) {
+    std::string problem;
+    if (!LoadOldDcf(m, *chosen, &problem)) op.Warning(problem);
+  }
 }
 
 void selectDCF1Click(Model& m, Operator& op) {

@@ -18,23 +18,43 @@ namespace gc {
 // number is read. Returns how many numbers were stored.
 int ReadDispersionConstants(std::istream& in, DispersionConstants& holder);
 
+// Plausible values of each coefficient of a constants file (wavelength = c0 + c1 s + c2 s^2 in
+// Angstrom for step s): c0 from 2000 to 4500 Angstrom, c1 from 0.01 to 0.2 Angstrom per step,
+// c2 within +-1e-4 Angstrom per step squared.
+struct CoefficientRange {
+  double lo, hi;
+  const char* name;
+};
+inline constexpr CoefficientRange kCoefficientRanges[3] = {
+    {2000, 4500, "constant term"}, {0.01, 0.2, "linear term"}, {-1e-4, 1e-4, "square term"}};
+
+// Reads the file `path` as a dispersion-constants file into `holder`: its first eighteen numbers,
+// each within its coefficient's range. Returns what is wrong with the file ("" when it is
+// usable); `holder` is only changed when it is usable.
+std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder);
+
 // Which holder a comparison file goes into.
 enum class ComparisonFile { First, Second };
 
 // Reads the old file: on success its full path goes into `OldDCFname`, the constants into
 // `oldDcf`, and `oldDcfLoaded` becomes true. A file that cannot be opened makes `oldDcfLoaded`
-// false and changes nothing else. Returns whether the file was opened.
-bool LoadOldDcf(Model& m, const std::string& path);
+// false and changes nothing else; a file without the constants layout changes nothing. Returns
+// whether the file was taken; `problem`, when given, then says why not, naming the file.
+bool LoadOldDcf(Model& m, const std::string& path, std::string* problem = nullptr);
 
 // Reads one of the comparison files into `dcf1` or `dcf2` with its full path in `dcf1Name` or
-// `dcf2Name`, then redraws the comparison chart. A file that cannot be opened changes nothing.
-// Returns whether the file was opened.
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path);
+// `dcf2Name`, then redraws the comparison chart. A file that cannot be opened, or does not have
+// the constants layout, changes nothing. Returns whether the file was taken; `problem`, when
+// given, then says why not, naming the file.
+bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
+                        std::string* problem = nullptr);
 
-// `Button1`: choose the old file through the `OpenDcf` dialog. Cancelling changes nothing.
+// `Button1`: choose the old file through its own open dialog, which opens where the last old file
+// was chosen. Cancelling changes nothing; a refused file is shown to the operator.
 void Button1Click(Model& m, Operator& op);
-// `selectDCF1` and `selectDCF2`: choose the first or second comparison file through the
-// `OpenDcf` dialog, preset to the file name "dcf*.*". Cancelling changes nothing.
+// `selectDCF1` and `selectDCF2`: choose the first or second comparison file through their own
+// open dialog, preset to the file name "dcf*.*". Cancelling changes nothing; a refused file is
+// shown to the operator.
 void selectDCF1Click(Model& m, Operator& op);
 void selectDCF2Click(Model& m, Operator& op);
 

@@ -23,4 +23,9 @@ void DrawChart(ChartView& view, QPainter& painter, const QRectF& target);
 // An existing file is replaced. False when the file cannot be written.
 bool WriteChartBitmap(ChartView& view, const QString& path);
 
+// Writes the chart at the view's size as a picture of the type the path's extension names: PNG
+// or BMP pixels, an SVG drawing or a PDF page of the chart's size. False, with the reason in
+// `error`, for another extension or a file that cannot be written.
+bool WriteChartPicture(ChartView& view, const QString& path, QString* error);
+
 }  // namespace gc

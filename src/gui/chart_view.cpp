@@ -1,18 +1,31 @@
 #include "gui/chart_view.h"
 
+#include <QApplication>
 #include <QChart>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QGraphicsLayout>
 #include <QGraphicsObject>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScatterSeries>
+#include <QSpinBox>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "gui/chart_export.h"
 
 namespace gc {
 
@@ -236,6 +249,9 @@ class ChartDecorations : public QGraphicsObject {
 
 ChartView::ChartView(QWidget* parent) : QChartView(parent) {
   setRenderHint(QPainter::Antialiasing);
+  setMouseTracking(true);
+  setRubberBand(QChartView::RectangleRubberBand);
+  setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   QChart* c = chart();
   c->setBackgroundRoundness(0);
@@ -370,8 +386,12 @@ void ChartView::Draw(const Chart& data) {
     const QColor colour = ToQColor(s.points.empty() ? s.colour : s.points.front().colour);
     if (s.kind == SeriesKind::Point) {
       auto* scatter = static_cast<QScatterSeries*>(q);
-      scatter->setColor(colour);
+      const bool hollow = s.style == LineStyle::Dashed;
+      scatter->setColor(hollow ? QColor(Qt::transparent) : colour);
       scatter->setBorderColor(colour);
+      QPen border(colour);
+      border.setWidthF(hollow ? 1.5 : 1);
+      scatter->setPen(border);
     } else {
       QPen pen(colour);
       pen.setWidthF(s.penWidth);
@@ -416,8 +436,174 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     const QRectF area = chart()->plotArea();
     if (p.y() > area.bottom() && p.x() >= area.left() && p.x() <= area.right())
       emit bottomAxisClicked(BottomValueAt(event->position().x()), event->modifiers());
+    // A click on a point picks the point rather than starting a zoom.
+    const auto [series, point] = PointAt(event->position().toPoint());
+    if (series >= 0) {
+      emit pointClicked(series, point);
+      event->accept();
+      return;
+    }
+  }
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    panFrom_ = event->position().toPoint();
+    event->accept();
+    return;
+  }
+  // The right button opens the context menu instead of zooming out.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
   }
   QChartView::mousePressEvent(event);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    const QPoint d = event->position().toPoint() - panFrom_;
+    panFrom_ = event->position().toPoint();
+    chart()->scroll(-d.x(), d.y());
+    event->accept();
+    return;
+  }
+  const auto [series, point] = PointAt(event->position().toPoint());
+  if (series >= 0) {
+    const std::string& label = shown_.series[series].points[point].label;
+    if (!label.empty())
+      QToolTip::showText(event->globalPosition().toPoint(), QString::fromStdString(label), this);
+  } else {
+    QToolTip::hideText();
+  }
+  QChartView::mouseMoveEvent(event);
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = false;
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(event);
+}
+
+void ChartView::wheelEvent(QWheelEvent* event) {
+  if (!built_) return;
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) chart()->zoom(std::pow(1.25, steps));
+  event->accept();
+}
+
+void ChartView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Plus:
+      chart()->zoomIn();
+      break;
+    case Qt::Key_Minus:
+      chart()->zoomOut();
+      break;
+    case Qt::Key_Left:
+      chart()->scroll(-20, 0);
+      break;
+    case Qt::Key_Right:
+      chart()->scroll(20, 0);
+      break;
+    case Qt::Key_Up:
+      chart()->scroll(0, 20);
+      break;
+    case Qt::Key_Down:
+      chart()->scroll(0, -20);
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_0:
+      ResetZoom();
+      break;
+    default:
+      QChartView::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("Reset zoom (Home)"), this, &ChartView::ResetZoom);
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Save as picture (PNG, SVG, PDF)..."), this,
+                 &ChartView::AskAndSavePicture);
+  menu.addAction(QStringLiteral("Copy to clipboard"), this, &ChartView::CopyToClipboard);
+  menu.exec(event->globalPos());
+}
+
+std::pair<int, int> ChartView::PointAt(const QPoint& viewPos) const {
+  if (!built_ || hasPending_) return {-1, -1};
+  const QPointF at = chart()->mapFromScene(mapToScene(viewPos));
+  if (!chart()->plotArea().adjusted(-6, -6, 6, 6).contains(at)) return {-1, -1};
+  constexpr double kReach = 6;
+  double best = kReach * kReach;
+  std::pair<int, int> found{-1, -1};
+  for (std::size_t i = 0; i < series_.size() && i < shown_.series.size(); ++i) {
+    const Series& s = shown_.series[i];
+    if (!series_[i] || !s.visible || s.kind != SeriesKind::Point) continue;
+    for (std::size_t k = 0; k < s.points.size(); ++k) {
+      const QPointF p = chart()->mapToPosition(QPointF(s.points[k].x, s.points[k].y), series_[i]);
+      const double d = (p.x() - at.x()) * (p.x() - at.x()) + (p.y() - at.y()) * (p.y() - at.y());
+      if (d <= best) {
+        best = d;
+        found = {static_cast<int>(i), static_cast<int>(k)};
+      }
+    }
+  }
+  return found;
+}
+
+void ChartView::ResetZoom() {
+  chart()->zoomReset();
+  if (built_) ApplyAxes();
+}
+
+bool ChartView::SavePicture(const QString& path, QSize size, QString* error) const {
+  // A copy laid out at the chosen size, so that the view on screen keeps its own.
+  ChartView copy;
+  LayOutOffscreen(copy, size);
+  copy.Show(Shown());
+  return WriteChartPicture(copy, path, error);
+}
+
+void ChartView::CopyToClipboard() {
+  QApplication::clipboard()->setImage(grab().toImage());
+}
+
+void ChartView::AskAndSavePicture() {
+  QDialog sizeDialog(this);
+  sizeDialog.setWindowTitle(QStringLiteral("Picture size"));
+  auto* form = new QFormLayout(&sizeDialog);
+  auto* width = new QSpinBox(&sizeDialog);
+  auto* height = new QSpinBox(&sizeDialog);
+  width->setRange(200, 8000);
+  height->setRange(150, 8000);
+  width->setValue(std::max(800, this->width()));
+  height->setValue(std::max(600, this->height()));
+  width->setSuffix(QStringLiteral(" px"));
+  height->setSuffix(QStringLiteral(" px"));
+  form->addRow(QStringLiteral("Width"), width);
+  form->addRow(QStringLiteral("Height"), height);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  form->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &sizeDialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &sizeDialog, &QDialog::reject);
+  if (sizeDialog.exec() != QDialog::Accepted) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save the chart as a picture"), QStringLiteral("chart.png"),
+      QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;"
+                     "BMP picture (*.bmp)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SavePicture(path, QSize(width->value(), height->value()), &error))
+    QMessageBox::warning(this, QStringLiteral("Warning!"), error);
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "shell/chart.h"
@@ -19,6 +20,11 @@ class ChartDecorations;
 // heads, point marks, axis titles, formats and increments, fixed or automatic ranges. Showing the
 // same data again costs nothing; new data updates the existing series in place.
 //
+// The operator explores a chart with the mouse: hovering a labelled point shows its label,
+// clicking it reports the point, a rubber band or the wheel zooms, the middle button drags the
+// view, and the context menu resets the zoom, saves the chart as a picture or copies it. A point
+// series drawn dashed is drawn hollow.
+//
 // Child widgets with a "corner" property ("topLeft", "topRight", "bottomLeft", "bottomRight")
 // sit on the chart in that corner and follow it when it is resized.
 class ChartView : public QChartView {
@@ -34,17 +40,37 @@ class ChartView : public QChartView {
 
   // The value on the bottom axis at a horizontal position of the view.
   double BottomValueAt(double viewX) const;
+  // The chart's data as last drawn (or waiting to be drawn).
+  const Chart& Shown() const { return hasPending_ ? pending_ : shown_; }
+  // The point of a series drawn within a few pixels of a position of the view, as the series'
+  // index and the point's; -1, -1 when there is none.
+  std::pair<int, int> PointAt(const QPoint& viewPos) const;
+  // Back to the full range of the data.
+  void ResetZoom();
+  // The chart as a picture in a file, by the file's extension (PNG, SVG, PDF, BMP), laid out at
+  // `size`; false with the reason in `error` when it cannot be written.
+  bool SavePicture(const QString& path, QSize size, QString* error) const;
+  // The chart as shown, onto the clipboard as an image.
+  void CopyToClipboard();
 
  signals:
   // A click below the plot area, on the bottom axis, with the axis value under the pointer.
   void bottomAxisClicked(double value, Qt::KeyboardModifiers modifiers);
+  // A click on a drawn point: the series' index and the point's.
+  void pointClicked(int series, int point);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void AskAndSavePicture();
   // The extent of the values drawn against one axis.
   struct Extent {
     double lo = std::numeric_limits<double>::infinity();
@@ -74,6 +100,8 @@ class ChartView : public QChartView {
   std::vector<QXYSeries*> series_;  // parallel to the chart's series; null for arrow series
   QXYSeries* anchor_ = nullptr;     // a series on the bottom and left axes, for mapping
   ChartDecorations* decorations_ = nullptr;
+  QPoint panFrom_;
+  bool panning_ = false;
 };
 
 // Equality of chart data, to skip redrawing what did not change.

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -26,6 +27,13 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
   directoryModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   directoryModel_->setRootPath(QDir::rootPath());
   w_.directories->setModel(directoryModel_);
+  // The folder whose files are listed stays highlighted when the tree has no focus.
+  QPalette treePalette = w_.directories->palette();
+  treePalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                       treePalette.color(QPalette::Active, QPalette::Highlight));
+  treePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                       treePalette.color(QPalette::Active, QPalette::HighlightedText));
+  w_.directories->setPalette(treePalette);
   for (int column = 1; column < directoryModel_->columnCount(); ++column)
     w_.directories->hideColumn(column);
   // The tree fills in and sorts itself in the background: until the operator takes hold of it,
@@ -54,8 +62,14 @@ FileBrowserPanel::FileBrowserPanel(const Widgets& widgets, QObject* parent)
   // the keyboard loads every file passed over. A press that moves the selection loads once.
   filesViewport_ = w_.files->viewport();
   filesViewport_->installEventFilter(this);
+  // Tabbing into the list makes its first row current without choosing it; Enter or Space
+  // (or moving on with the arrow keys) then loads.
+  w_.files->installEventFilter(this);
+  connect(w_.files, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (!pressing_) emit fileChosen(w_.files->row(item));
+  });
   connect(w_.files, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (updating_ || row < 0) return;
+    if (updating_ || focusing_ || row < 0) return;
     if (pressing_) loadedOnPress_ = true;
     emit fileChosen(row);
   });
@@ -83,6 +97,17 @@ void FileBrowserPanel::FollowShownDirectory() {
 }
 
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == w_.files) {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+      focusing_ = true;
+      QTimer::singleShot(0, this, [this] { focusing_ = false; });
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+      if (QListWidgetItem* item = w_.files->currentItem()) emit fileChosen(w_.files->row(item));
+      return true;
+    }
+  }
   if (watched == directoriesViewport_) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) followShown_ = false;

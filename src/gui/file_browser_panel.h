@@ -71,6 +71,7 @@ class FileBrowserPanel : public QObject {
   bool scrollPending_ = false;
   bool pressing_ = false;  // a mouse button is down on the file list
   bool loadedOnPress_ = false;
+  bool focusing_ = false;  // the list takes the focus: the row it makes current is not chosen
 };
 
 }  // namespace gc

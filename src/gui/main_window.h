@@ -1,16 +1,25 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "gui/grid_commands.h"
+#include "gui/residual_charts.h"
+#include "gui/result_labels.h"
 #include "shell/model.h"
 #include "shell/operator.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
+class QLabel;
 class QMenu;
 class QPrinter;
+class QProgressBar;
+class QSplitter;
 namespace Ui {
 class MainWindow;
 }
@@ -28,7 +37,9 @@ class LineGridPanel;
 
 // The main window "Dispersion": a view of the model's controls. Every action of the operator
 // runs the handler the batch command uses, then the window shows the model again; only what
-// changed is redrawn.
+// changed is redrawn. Around the handlers the window keeps what only a person at a screen needs:
+// a menu bar and keys, a status bar, confirmations, undo of check changes, names and units
+// beside the result figures, and the settings remembered between starts.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -43,19 +54,60 @@ class MainWindow : public QMainWindow {
   void SetExceptionReporter(std::function<void(const QString&)> reporter) {
     reportException_ = std::move(reporter);
   }
+  // Asks the person to confirm a step that loses work (Clear, closing with unsaved results); a
+  // Yes/No box unless replaced. True goes ahead.
+  void SetConfirmation(std::function<bool(const QString&)> confirm) {
+    confirm_ = std::move(confirm);
+  }
 
   // The printer the Print button uses; it keeps the operator's choices from one print to the next.
   QPrinter& Printer();
   const LineGridPanel& Grid() const { return *grid_; }
   // The comparison chart on the page "DCF diff".
   ChartView& ComparisonChart();
+  // What the status bar says.
+  QString StatusText() const;
+  // Whether the results of the last Process have not been saved yet.
+  bool HasUnsavedResults() const { return unsaved_; }
+
+  // "Load all": every listed file in name order, as the batch command loads them.
+  void LoadAll();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Runs a handler; an exception that escapes it is shown and the window stays usable.
+  // Runs a handler; an exception that escapes it is shown and the window stays usable. False
+  // when it was stopped by an exception.
   template <typename F>
-  void Act(F&& handler);
+  bool Act(F&& handler);
   void ConnectActions();
+  void BuildMenus();
+  void BuildLayout();
+  void LabelControls();
   void ReportException(const QString& text);
+  bool Confirm(const QString& question);
+  void SetStatus(const QString& text);
+
+  void ProcessCommand();
+  void SaveCommand();
+  void ClearCommand();
+  // A change of the grid's checks that Ctrl+Z can take back.
+  void ChangeChecks(const std::function<void()>& change);
+  void Undo();
+  void CheckAll();
+  void ShowCellScan(int slit, int slot);
+  void CellMenu(int slit, int slot, const QPoint& globalPos);
+  void PreviewCalSteps();
+  void ShowAbout();
+  void ChooseDirectory(const QString& path);
+  void RenderResultLabels();
+  void UpdateTitle();
+
+  void RestoreSettings();
+  void StoreSettings() const;
+  void RememberFolder(const QString& path);
+  void RebuildRecentMenu();
 
   void PrintLineClick();
   void GraphClickAxis(double value, Qt::KeyboardModifiers modifiers);
@@ -68,9 +120,24 @@ class MainWindow : public QMainWindow {
   FileBrowserPanel* browser_ = nullptr;
   QMenu* cubicMenu_ = nullptr;
   QAction* useCubic_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QSplitter* columns_ = nullptr;
+  QSplitter* rows_ = nullptr;
+  QLabel* status_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> reportException_;
+  std::function<bool(const QString&)> confirm_;
   int shownPage1_ = -1, shownPage2_ = -1;
+
+  bool unsaved_ = false;
+  GridHistory history_;
+  std::vector<RunNote> absNotes_;  // one per line of the Abs. memo
+  QStringList recentFolders_;
+  // The cells of the points drawn on the four residual charts.
+  std::array<std::vector<std::vector<PointCell>>, 4> residualCells_;
 };
 
 }  // namespace gc

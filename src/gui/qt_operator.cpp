@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace gc {
 
@@ -49,6 +50,25 @@ StepAnswer QtOperator::StepWarning(const std::string& text) {
   const auto answer = QMessageBox::warning(parent_, QStringLiteral("Warning"), Q(text),
                                            QMessageBox::Ok | QMessageBox::Ignore, QMessageBox::Ok);
   return answer == QMessageBox::Ignore ? StepAnswer::Ignore : StepAnswer::Ok;
+}
+
+InstrumentAnswer QtOperator::OtherInstrument(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning!"), Q(text), QMessageBox::NoButton,
+                  parent_);
+  box.setInformativeText(
+      QStringLiteral("Loading it into this test mixes two instruments' scans. A new test clears "
+                     "the grid and the results first. Cancel leaves everything as it was."));
+  QPushButton* load = box.addButton(QStringLiteral("Load into this test"), QMessageBox::AcceptRole);
+  QPushButton* fresh = box.addButton(QStringLiteral("Start a new test"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  load->setObjectName(QStringLiteral("LoadAnyway"));
+  fresh->setObjectName(QStringLiteral("NewTest"));
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == load) return InstrumentAnswer::LoadAnyway;
+  if (box.clickedButton() == fresh) return InstrumentAnswer::NewTest;
+  return InstrumentAnswer::Cancel;
 }
 
 std::optional<std::string> QtOperator::ChooseSaveFile(const FileDialogSettings& settings) {

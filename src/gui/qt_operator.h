@@ -18,6 +18,8 @@ class QtOperator : public Operator {
 
   void Warning(const std::string& text) override;
   StepAnswer StepWarning(const std::string& text) override;
+  // Three buttons: load into the current test, start a new test with the scan, or cancel.
+  InstrumentAnswer OtherInstrument(const std::string& text) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) override;
   std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) override;
 

@@ -1,5 +1,7 @@
 #include "process/processing_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -71,6 +73,14 @@ void ProcessClick(Model& m, Operator& op) {
   m.processedCubic = -1;
   m.fitIncomplete = false;
   m.polynomials.termCount = cubic ? 4 : 3;
+  // Nothing of an earlier run is shown as this run's: the offsets of a cubic run are gone after a
+  // quadratic one, and a run stopped by an error leaves empty what it did not reach.
+  m.controls.Save.enabled = false;
+  m.controls.Fit.lines.clear();
+  for (Memo& memo : m.controls.SlitMemos) memo.lines.clear();
+  for (Chart* chart :
+       {&m.controls.Chart1, &m.controls.Chart2, &m.controls.Chart3, &m.controls.Chart4})
+    for (Series& series : chart->series) series.Clear();
 
   const std::vector<LineRow> lineList = BuildLineList(m);
 
@@ -92,7 +102,13 @@ void ProcessClick(Model& m, Operator& op) {
   ComputeResolutions(m);
   FitSlitPolynomials(m, op, FitMode::Resolution);
 
-  m.controls.Save.enabled = true;
+  // Save needs at least one fitted slit: the joint fit fits every slit, the quadratic mode the
+  // slits with three lines or more.
+  std::array<int, kSlitCount> lines{};
+  for (const LineRow& row : lineList) ++lines[row.slit];
+  m.controls.Save.enabled =
+      cubic ? !lineList.empty()
+            : std::any_of(lines.begin(), lines.end(), [](int n) { return n >= 3; });
   // The fits now in place are those of this mode; Save compares it with NewDsp.
   m.processedCubic = cubic ? 1 : 0;
 

@@ -18,8 +18,10 @@ std::vector<LineRow> BuildLineList(Model& m);
 // Process: the quadratic mode (NewDsp unchecked) fits each slit by itself; the cubic mode fits
 // all slits jointly through the grating model, shows the slits' offset corrections in the Fit
 // memo and derives each slit's quadratic. Both then compute every selected scan's resolution,
-// fit the line widths, enable Save and, when no slit 1 to 5 was skipped, append the absorption
-// summary. An error stops the run where it happens; what was done until then stays done.
+// fit the line widths, enable Save when at least one slit was fitted and, when no slit 1 to 5 was
+// skipped, append the absorption summary. The run first empties the slit memos, the Fit memo and
+// the residual charts and disables Save, so that an error, which stops the run where it happens,
+// leaves empty what the run did not reach.
 void ProcessClick(Model& m, Operator& op);
 
 // The change handlers of the CalStep and ZERO fields: the text turns green. Nothing is refitted;

@@ -8,6 +8,7 @@
 
 #include "scan/line_centre.h"
 #include "shell/format.h"
+#include "shell/line_grid.h"
 #include "shell/text_convert.h"
 #include "shell/text_file.h"
 #include "shell/text_match.h"
@@ -129,6 +130,44 @@ HeaderResult ReadHeader(Model& m, const fs::path& headerPath) {
   return HeaderResult::Read;
 }
 
+// Why a file that could not be read as text cannot be opened, in words for the operator.
+std::string OpenFailure(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return "it does not exist";
+  if (status.type() == fs::file_type::directory) return "it is a folder, not a file";
+  if (ec) return ec.message();
+  return "permission denied or the file is unreadable";
+}
+
+// What reading a scan changes besides the record: restored when the read fails, so that a file
+// that cannot be used leaves the window as it was.
+struct ReaderState {
+  std::string instrumentNumber, previousExtension;
+  Edit zero, calStep, instN;
+  int scanCalStep = 0;
+
+  explicit ReaderState(const Model& m)
+      : instrumentNumber(m.instrumentNumber),
+        previousExtension(m.previousExtension),
+        zero(m.controls.ZERO),
+        calStep(m.controls.CalStep),
+        instN(m.controls.InstN),
+        scanCalStep(m.scanCalStep) {}
+
+  void Restore(Model& m) const {
+    m.instrumentNumber = instrumentNumber;
+    m.previousExtension = previousExtension;
+    m.controls.ZERO = zero;
+    m.controls.CalStep = calStep;
+    m.controls.InstN = instN;
+    m.scanCalStep = scanCalStep;
+  }
+};
+
+bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
+                      bool& newTest);
+
 }  // namespace
 
 int ScanRowCount(const Model& m) {
@@ -137,6 +176,22 @@ int ScanRowCount(const Model& m) {
 }
 
 bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record) {
+  const ReaderState before(m);
+  bool newTest = false;
+  if (!ReadScanFileInto(m, op, path, record, newTest)) {
+    before.Restore(m);
+    return false;
+  }
+  // The operator chose to start a new test with this scan of another instrument: the old test
+  // goes only now that the scan is known to be usable.
+  if (newTest) ClearClick(m);
+  return true;
+}
+
+namespace {
+
+bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
+                      bool& newTest) {
   const fs::path file(path);
   const std::string name = file.filename().string();
   const std::string extension = file.extension().string();  // with its dot
@@ -165,17 +220,30 @@ bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& rec
 
   // Instrument check: every scan of a test comes from one instrument.
   if (extension != m.previousExtension) {
-    if (m.previousExtension != "000")
-      op.Warning("This file is not from the same instrument as the previous one.");
+    if (m.previousExtension != "000") {
+      switch (
+          op.OtherInstrument("This file is not from the same instrument as the previous one.")) {
+        case InstrumentAnswer::LoadAnyway:
+          break;
+        case InstrumentAnswer::NewTest:
+          newTest = true;
+          break;
+        case InstrumentAnswer::Cancel:
+          return false;
+      }
+    }
     m.previousExtension = extension;
   }
   m.controls.InstN.text = extension.substr(1);
 
   std::string text;
   try {
+    // A folder opens as an empty file on some systems.
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw FileError(path);
     text = ReadWholeFile(path);
   } catch (const FileError&) {
-    op.Warning("Cannot open the scan file " + name + ".");
+    op.Warning("Cannot open the scan file " + name + ": " + OpenFailure(file) + ".");
     return false;
   }
   TokenStream tokens(text);
@@ -268,5 +336,7 @@ bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& rec
   FindLineCentre(rows, record);
   return true;
 }
+
+}  // namespace
 
 }  // namespace gc

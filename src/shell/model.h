@@ -107,9 +107,11 @@ struct Model {
   bool oldDcfLoaded = false;
   DispersionConstants dcf1, dcf2;
   std::string dcf1Name, dcf2Name;
-  // The open dialog `OpenDcf` shared by the three choosers of dispersion-constants files and the
-  // chart's bitmap export; it keeps its file name and default extension between uses.
-  FileDialogSettings openDcf{"Choose a dcf-file."};
+  // The file dialogs of the old constants file, of the comparison files and of the comparison
+  // chart's export. Each keeps its own directory, file name and type between uses.
+  FileDialogSettings openOldDcf{"Choose a dcf-file."};
+  FileDialogSettings openComparisonDcf{"Choose a dcf-file."};
+  FileDialogSettings saveChart{"Save the chart as a picture"};
 
   int ozoneMarkState = 0;
 

@@ -10,6 +10,11 @@ namespace gc {
 
 enum class StepAnswer { Ok, Ignore };
 
+// What to do with a scan of another instrument than the scans loaded before it: store it in the
+// current test as any scan, start a new test with it (the test is cleared first), or leave
+// everything as it was.
+enum class InstrumentAnswer { LoadAnyway, NewTest, Cancel };
+
 // Settings of a file dialog as the handlers prepare them.
 struct FileDialogSettings {
   std::string title;
@@ -28,6 +33,12 @@ class Operator {
   virtual void Warning(const std::string& text) = 0;
   // A warning dialog with the buttons OK and Ignore.
   virtual StepAnswer StepWarning(const std::string& text) = 0;
+  // A scan of another instrument. Unless the operator is asked, this is a warning and the scan
+  // is loaded anyway.
+  virtual InstrumentAnswer OtherInstrument(const std::string& text) {
+    Warning(text);
+    return InstrumentAnswer::LoadAnyway;
+  }
   // File choosers; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) = 0;
   virtual std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) = 0;

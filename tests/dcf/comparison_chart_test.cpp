@@ -104,12 +104,12 @@ TEST_F(ComparisonChart, OnlyOneFileChosenDrawsNothingAndTheNextTitleCarriesBothN
   EXPECT_EQ(m.controls.Chart5.title, a + " vs. " + b);
   EXPECT_EQ(SlitSeries(1).points.size(), 101u);
 
-  // A first file without constants: its name is recorded, the drawing stays.
+  // A first file without constants is refused: no name recorded, the drawing stays.
   Model fresh;
   fresh.dcf2 = m.dcf2;
   fresh.dcf2Name = b;
-  EXPECT_TRUE(LoadComparisonFile(fresh, ComparisonFile::First, empty));
-  EXPECT_EQ(fresh.dcf1Name, empty);
+  EXPECT_FALSE(LoadComparisonFile(fresh, ComparisonFile::First, empty));
+  EXPECT_EQ(fresh.dcf1Name, "");
   EXPECT_EQ(fresh.controls.Chart5.title, "DCF1 - DCF2 vs wavelength");
   EXPECT_TRUE(LoadComparisonFile(fresh, ComparisonFile::First, a));
   EXPECT_EQ(fresh.controls.Chart5.title, a + " vs. " + b);
@@ -155,7 +155,7 @@ TEST(PrepareComparison, FillsTheChartFromTwoPathsOrSaysWhyNot) {
     Model m;
     std::string error;
     EXPECT_FALSE(PrepareComparison(m, a, (dir.path() / "missing").string(), false, false, &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
   }
   {
@@ -166,7 +166,7 @@ TEST(PrepareComparison, FillsTheChartFromTwoPathsOrSaysWhyNot) {
   }
 }
 
-TEST(SaveChartBitmap, AsksThroughTheSharedDialogAndWritesTheComparisonChart) {
+TEST(SaveChartBitmap, AsksThroughItsOwnSaveDialogAndWritesTheComparisonChart) {
   Model m;
   m.controls.Files.directory = "/data/test185";
   m.controls.Chart5.title = "drawn";
@@ -175,19 +175,25 @@ TEST(SaveChartBitmap, AsksThroughTheSharedDialogAndWritesTheComparisonChart) {
   const ChartBitmapWriter writer = [&](const Chart& chart, const std::string& path) {
     written.emplace_back(chart.title, path);
   };
-  op.openAnswers = {std::nullopt, "/data/out/diff.bmp"};
+  op.saveAnswers = {std::nullopt, "/data/out/diff.svg", std::nullopt};
   SaveChartBitmap(m, op, writer);
   EXPECT_TRUE(written.empty());
   SaveChartBitmap(m, op, writer);
   ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0], (std::pair<std::string, std::string>{"drawn", "/data/out/diff.bmp"}));
-  for (const FileDialogSettings& s : op.openDialogs) {
-    EXPECT_EQ(s.title, "Choose a dcf-file.");
-    EXPECT_EQ(s.fileName, "*.bmp");
-    EXPECT_EQ(s.defaultExtension, "bmp");
-    EXPECT_EQ(s.initialDirectory, "/data/test185");
+  EXPECT_EQ(written[0], (std::pair<std::string, std::string>{"drawn", "/data/out/diff.svg"}));
+  SaveChartBitmap(m, op, writer);
+  ASSERT_EQ(op.saveDialogs.size(), 3u);
+  for (const FileDialogSettings& s : op.saveDialogs) {
+    EXPECT_EQ(s.title, "Save the chart as a picture");
+    EXPECT_EQ(s.filterMask, "*.png *.svg *.pdf *.bmp");
+    EXPECT_TRUE(s.confirmOverwrite);
   }
-  EXPECT_EQ(m.openDcf.fileName, "/data/out/diff.bmp");
+  EXPECT_EQ(op.saveDialogs[0].fileName, "dcfdiff.png");
+  EXPECT_EQ(op.saveDialogs[0].initialDirectory, "/data/test185");
+  // The next time it opens on the picture saved last.
+  EXPECT_EQ(op.saveDialogs[2].fileName, "/data/out/diff.svg");
+  EXPECT_EQ(op.saveDialogs[2].initialDirectory, "/data/out");
+  EXPECT_TRUE(op.openDialogs.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dcf/dcf_file.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "dcf/comparison_chart.h"
@@ -123,22 +124,26 @@ TEST_F(DcfChoosers, OldFileIsReadWithItsFullPathAndTheDialogKeepsItsSettings) {
   EXPECT_EQ(m.controls.OldDCFname.text, path);
   EXPECT_EQ(m.oldDcf.c[3][0], 3000.5);
 
-  // The dialog keeps its file name and default extension between uses: the old-file chooser
-  // presets neither, the comparison choosers preset the name, the bitmap export both.
-  op.openAnswers = {std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  // Each chooser keeps its own directory and file: the old-file chooser opens on the last old
+  // file, the comparison choosers on "dcf*.*" in the browser's directory, never on the picture
+  // last exported.
+  std::filesystem::create_directory(dir.path() / "old");
+  const std::string older = dir.Write("old/dcf18523.185", DcfText(SampleConstants()));
+  op.openAnswers = {older, std::nullopt, std::nullopt, std::nullopt};
   Button1Click(m, op);
-  PrepareChartBitmapDialog(m);
+  m.saveChart.fileName = (dir.path() / "diff.png").string();
   Button1Click(m, op);
   selectDCF1Click(m, op);
-  Button1Click(m, op);
+  selectDCF2Click(m, op);
   ASSERT_EQ(op.openDialogs.size(), 5u);
   EXPECT_EQ(op.openDialogs[1].fileName, path);
-  EXPECT_EQ(op.openDialogs[2].fileName, "*.bmp");
-  EXPECT_EQ(op.openDialogs[2].defaultExtension, "bmp");
-  EXPECT_EQ(op.openDialogs[3].fileName, "dcf*.*");
-  EXPECT_EQ(op.openDialogs[4].fileName, "dcf*.*");
-  EXPECT_EQ(op.openDialogs[4].defaultExtension, "bmp");
-  EXPECT_EQ(op.openDialogs[4].title, "Choose a dcf-file.");
+  EXPECT_EQ(op.openDialogs[2].fileName, older);
+  EXPECT_EQ(op.openDialogs[2].initialDirectory, (dir.path() / "old").string());
+  for (int i : {3, 4}) {
+    EXPECT_EQ(op.openDialogs[i].fileName, "dcf*.*");
+    EXPECT_EQ(op.openDialogs[i].initialDirectory, dir.path().string());
+    EXPECT_EQ(op.openDialogs[i].defaultExtension, "");
+  }
 }
 
 TEST_F(DcfChoosers, CancelAndFilesThatCannotBeOpened) {
@@ -160,8 +165,8 @@ TEST_F(DcfChoosers, CancelAndFilesThatCannotBeOpened) {
   EXPECT_EQ(m.dcf1Name, good);
   EXPECT_EQ(m.controls.Chart5.title, drawn.title);
 
-  // A file that cannot be opened (or a directory) leaves the comparison untouched, but the fit
-  // forgets the old file, silently.
+  // A file that cannot be opened (or a directory) leaves the comparison untouched, and the fit
+  // forgets the old file; each time the operator is told which file and why.
   op.openAnswers = {missing, missing, dir.path().string()};
   selectDCF1Click(m, op);
   selectDCF2Click(m, op);
@@ -171,7 +176,56 @@ TEST_F(DcfChoosers, CancelAndFilesThatCannotBeOpened) {
   EXPECT_FALSE(m.oldDcfLoaded);
   EXPECT_EQ(m.controls.OldDCFname.text, good);
   EXPECT_EQ(m.oldDcf.c, old.c);
-  EXPECT_TRUE(op.warnings.empty());
+  ASSERT_EQ(op.warnings.size(), 3u);
+  EXPECT_EQ(op.warnings[0],
+            "Cannot use " + missing + " as a dispersion-constants file: it cannot be opened.");
+}
+
+// A file without the constants layout is refused with the file and its problem named, and
+// nothing changes: not the old file in use, not the comparison.
+TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
+  const std::string good = WriteDcf("dcf1.185", SampleConstants());
+  op.openAnswers = {good, good, good};
+  Button1Click(m, op);
+  selectDCF1Click(m, op);
+  selectDCF2Click(m, op);
+  const Model before = m;
+
+  DispersionConstants cubicLayout = SampleConstants();  // four numbers a slit, read three a slit
+  cubicLayout.c[1] = {2900, 0.07, -1e-7};
+  cubicLayout.c[2] = {3e-10, 2933, 0.07};
+  DispersionConstants steep = SampleConstants();
+  steep.c[0][1] = 0.5;
+  struct Case {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {dir.Write("diff.bmp", std::string("BM\x36\x10\0\0", 6)),
+       "it begins with 0 numbers where eighteen are needed (three per slit)."},
+      {dir.Write("twelve.185", "2900 0.07 0 2933 0.07 0 2966 0.07 0 3000 0.07 0\n"),
+       "it begins with 12 numbers where eighteen are needed (three per slit)."},
+      {WriteDcf("cubic.185", cubicLayout),
+       "the constant term of slit 2 is 3e-10, outside 2000 to 4500."},
+      {WriteDcf("steep.185", steep), "the linear term of slit 0 is 0.5, outside 0.01 to 0.2."},
+  };
+  for (const Case& c : cases) {
+    op.warnings.clear();
+    op.openAnswers = {c.path, c.path, c.path};
+    Button1Click(m, op);
+    selectDCF1Click(m, op);
+    selectDCF2Click(m, op);
+    const std::string expected =
+        "Cannot use " + c.path + " as a dispersion-constants file: " + c.problem;
+    EXPECT_EQ(op.warnings, std::vector<std::string>(3, expected)) << c.path;
+    EXPECT_TRUE(m.oldDcfLoaded);
+    EXPECT_EQ(m.controls.OldDCFname.text, good);
+    EXPECT_EQ(m.oldDcf.c, before.oldDcf.c);
+    EXPECT_EQ(m.dcf1.c, before.dcf1.c);
+    EXPECT_EQ(m.dcf2Name, good);
+  }
+  std::string problem;
+  EXPECT_FALSE(LoadOldDcf(m, cases[3].path, &problem));
+  EXPECT_EQ(problem, op.warnings[0]);
 }
 
 TEST_F(DcfChoosers, ClearForgetsTheOldFileUntilTheNextChoice) {

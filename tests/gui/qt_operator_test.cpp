@@ -63,6 +63,33 @@ class QtOperatorTest : public QObject {
     QCOMPARE(op.StepWarning("Too large step number in file."), gc::StepAnswer::Ok);
   }
 
+  void aScanOfAnotherInstrumentOffersThreeChoices() {
+    gc::QtOperator op;
+    const struct {
+      const char* button;  // object name of the button clicked; empty: Escape
+      gc::InstrumentAnswer answer;
+    } cases[] = {{"LoadAnyway", gc::InstrumentAnswer::LoadAnyway},
+                 {"NewTest", gc::InstrumentAnswer::NewTest},
+                 {"", gc::InstrumentAnswer::Cancel}};
+    for (const auto& c : cases) {
+      QString text;
+      WhenModalOpens([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        text = box->text();
+        QCOMPARE(box->buttons().size(), 3);
+        if (*c.button)
+          box->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        else
+          QTest::keyClick(box, Qt::Key_Escape);
+      });
+      QCOMPARE(op.OtherInstrument("This file is not from the same instrument as the previous one."),
+               c.answer);
+      QCOMPARE(text,
+               QStringLiteral("This file is not from the same instrument as the previous one."));
+    }
+  }
+
   void theSaveDialogIsSetUpAsTheHandlerAsksAndGivesTheChosenFile() {
     QTemporaryDir dir;
     gc::QtOperator op;

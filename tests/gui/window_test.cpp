@@ -13,7 +13,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +26,7 @@
 #include <memory>
 
 #include "gui/chart_view.h"
+#include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
 #include "gui_test_support.h"
@@ -88,9 +93,30 @@ class WindowTest : public QObject {
   ScriptedOperator op_;
   std::unique_ptr<gc::MainWindow> window_;
   QStringList exceptions_;
+  QStringList questions_;
+  bool answer_ = true;
+
+  void MakeWindow() {
+    window_ = std::make_unique<gc::MainWindow>(*model_, op_);
+    window_->SetExceptionReporter([this](const QString& text) { exceptions_ << text; });
+    window_->SetConfirmation([this](const QString& question) {
+      questions_ << question;
+      return answer_;
+    });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  QString Status() { return window_->StatusText(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window_.get(), static_cast<Qt::Key>(key), modifiers);
+  }
 
  private slots:
-  void initTestCase() { gc::SetUpApplication(); }
+  void initTestCase() {
+    // The settings of the program's users stay out of the tests.
+    QStandardPaths::setTestModeEnabled(true);
+    gc::SetUpApplication();
+  }
 
   void init() {
     sample_ = std::make_unique<SampleCopy>();
@@ -98,11 +124,11 @@ class WindowTest : public QObject {
     QVERIFY(QDir::setCurrent(sample_->path()));
     op_ = ScriptedOperator();
     exceptions_.clear();
+    questions_.clear();
+    answer_ = true;
+    QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
     model_ = std::make_unique<gc::Model>();
-    window_ = std::make_unique<gc::MainWindow>(*model_, op_);
-    window_->SetExceptionReporter([this](const QString& text) { exceptions_ << text; });
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    MakeWindow();
   }
 
   void cleanup() {
@@ -113,7 +139,8 @@ class WindowTest : public QObject {
   }
 
   void startsEmptyWithTheDesignDefaults() {
-    QCOMPARE(window_->windowTitle(), QStringLiteral("Dispersion"));
+    QCOMPARE(window_->windowTitle(),
+             QStringLiteral("Dispersion - ") + QDir(sample_->path()).dirName());
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Spectrophotometer dispersion test."));
     QCOMPARE(window_->size(), QSize(748, 596));
     QCOMPARE(window_->minimumSize(), QSize(696, 495));
@@ -148,10 +175,10 @@ class WindowTest : public QObject {
     QCOMPARE(charts->currentIndex(), 0);
     QCOMPARE(results->currentIndex(), 0);
     const QStringList titles{"",
-                             "Fitiing residual for each slit",
-                             "Fitiing residual for each line",
-                             "Fitiing residual vs. steps",
-                             "Fitiing residual vs. wavelength",
+                             "Fitting residual for each slit",
+                             "Fitting residual for each line",
+                             "Fitting residual vs. steps",
+                             "Fitting residual vs. wavelength",
                              "DCF1 - DCF2 vs wavelength"};
     for (int page = 0; page < charts->count(); ++page) {
       charts->setCurrentIndex(page);
@@ -231,6 +258,11 @@ class WindowTest : public QObject {
   void clearEmptiesTheGridAndLabels() {
     LoadAll();
     QVERIFY(model_->lineCount > 5);
+    answer_ = false;
+    Click("Clear");
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY(model_->lineCount > 5);  // not confirmed: nothing changes
+    answer_ = true;
     Click("Clear");
     for (int slot = 1; slot <= gc::kUsedSlots; ++slot) {
       QCOMPARE(window_->Grid().SlotLabel(slot)->text(), QStringLiteral(":----.--"));
@@ -321,8 +353,8 @@ class WindowTest : public QObject {
 
     // Compare the two constants files and export the chart.
     op_.openAnswers = {sample_->file("dcf99.185").toStdString(),
-                       sample_->file("dcf98.185").toStdString(),
-                       sample_->file("diff.bmp").toStdString()};
+                       sample_->file("dcf98.185").toStdString()};
+    op_.saveAnswers = {sample_->file("diff.bmp").toStdString()};
     Click("selectDCF1");
     Click("selectDCF2");
     QCOMPARE(QString::fromStdString(op_.openDialogs[0].title),
@@ -335,6 +367,18 @@ class WindowTest : public QObject {
     const QByteArray head = gc::test::FileHead(sample_->file("diff.bmp"), 30);
     QCOMPARE(head.left(2), QByteArray("BM"));
     QCOMPARE(int(static_cast<unsigned char>(head[28])), 24);  // bits per pixel
+    QCOMPARE(QString::fromStdString(op_.saveDialogs.back().title),
+             QStringLiteral("Save the chart as a picture"));
+    // The picture's type follows the name: the same chart as PNG, SVG and PDF.
+    for (const char* name : {"diff.png", "diff.svg", "diff.pdf"}) {
+      op_.saveAnswers = {sample_->file(QString::fromLatin1(name)).toStdString()};
+      Click("BitBtn1");
+      QVERIFY2(QFile::exists(sample_->file(QString::fromLatin1(name))), name);
+    }
+    QCOMPARE(gc::test::FileHead(sample_->file("diff.png"), 4), QByteArray("\x89PNG"));
+    QVERIFY(gc::test::FileHead(sample_->file("diff.svg"), 200).contains("<svg"));
+    QCOMPARE(gc::test::FileHead(sample_->file("diff.pdf"), 4), QByteArray("%PDF"));
+    QVERIFY(Status().contains(sample_->file("diff.pdf")));
 
     // An old constants file adds each line's step difference to the slit memos.
     op_.openAnswers = {sample_->file("dcf99.185").toStdString()};
@@ -353,7 +397,7 @@ class WindowTest : public QObject {
   void theProcessMenuTogglesTheCubicPolynomial() {
     auto* useCubic = window_->findChild<QAction*>(QStringLiteral("UseCubic"));
     QVERIFY(useCubic);
-    QCOMPARE(useCubic->text(), QStringLiteral("Use cubic polinomial"));
+    QCOMPARE(useCubic->text(), QStringLiteral("Use cubic polynomial"));
     QVERIFY(useCubic->isCheckable());
     QVERIFY(!useCubic->isChecked());
     useCubic->trigger();
@@ -428,6 +472,224 @@ class WindowTest : public QObject {
     QCOMPARE(graph.bottom.labelFontSize, 8);
     QVERIFY(graph.bottom.grid && graph.left.grid);
     QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 5")));
+  }
+
+  // Safety: Process with nothing loaded says so once; skipped slits make one box; Save only
+  // after a fit.
+  void processWarnsOnceAndSaveNeedsAFittedSlit() {
+    Click("Process");
+    QCOMPARE(op_.warnings.size(), std::size_t(1));
+    QVERIFY(
+        QString::fromStdString(op_.warnings[0]).startsWith(QStringLiteral("Nothing to process")));
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+
+    // Two lines of slit 0 and one of slit 1: every slit is skipped, in one box of six lines.
+    op_.warnings.clear();
+    ClickFile("W1010619.185");
+    ClickFile("W11010619.185");
+    ClickFile("W1110619.185");
+    Click("Process");
+    QCOMPARE(op_.warnings.size(), std::size_t(1));
+    const QStringList lines = QString::fromStdString(op_.warnings[0]).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[5],
+             QStringLiteral("A minimum of 3 lines needed for processing! Skiping slit#5."));
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+    QVERIFY(!window_->HasUnsavedResults());
+  }
+
+  // No figure of an earlier run shows as current: a quadratic run after a cubic one has no
+  // offsets on the Fit page.
+  void resultsOfAnEarlierRunAreNotShown() {
+    LoadAll();
+    Click("NewDsp");
+    Click("Process");
+    QCOMPARE(Find<QPlainTextEdit>("Fit")->document()->blockCount(), 6);
+    QCOMPARE(Find<gc::LabelledMemo>("Fit")->RowNames().value(5), QStringLiteral("Slit 5"));
+    Click("NewDsp");
+    Click("Process");
+    QVERIFY(Find<QPlainTextEdit>("Fit")->toPlainText().isEmpty());
+    QVERIFY(Find<gc::LabelledMemo>("Fit")->RowNames().isEmpty());
+    QVERIFY2(exceptions_.isEmpty(), qPrintable(exceptions_.join('\n')));
+  }
+
+  void aScanOfAnotherInstrumentCanBeLeftOrStartANewTest() {
+    ClickFile("W1010619.185");
+    ClickFile("W1110619.185");
+    QVERIFY(QFile::copy(sample_->file("W2210619.185"), sample_->file("W2210619.186")));
+    auto* filters = Find<QComboBox>("FilterComboBox1");
+    filters->setCurrentIndex(1);
+    emit filters->activated(1);
+    QTRY_VERIFY(Row("W2210619.186") >= 0);
+    const QString title = window_->windowTitle();
+
+    op_.instrumentAnswers = {gc::InstrumentAnswer::Cancel};
+    ClickFile("W2210619.186");
+    QCOMPARE(op_.instrumentQuestions.size(), std::size_t(1));
+    QCOMPARE(Find<QLineEdit>("InstN")->text(), QStringLiteral("185"));
+    QCOMPARE(window_->windowTitle(), title);
+    QCOMPARE(model_->lineCount, 1);
+
+    op_.instrumentAnswers = {gc::InstrumentAnswer::NewTest};
+    ClickFile("W2210619.186");
+    QCOMPARE(Find<QLineEdit>("InstN")->text(), QStringLiteral("186"));
+    QVERIFY(window_->windowTitle().endsWith(QStringLiteral("instrument 186")));
+    QCOMPARE(model_->lineCount, 1);
+    QVERIFY(!Box(0, 1)->isChecked());
+    QVERIFY(Box(2, 1)->isChecked());
+  }
+
+  // A failed read leaves the window as it was, and says why.
+  void aFileThatCannotBeReadChangesNothing() {
+    ClickFile("W1010619.185");
+    QFile picture(sample_->file("chart.bmp"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("BM\x36\x10\0\0", 6);
+    picture.close();
+    auto* filters = Find<QComboBox>("FilterComboBox1");
+    filters->setCurrentIndex(1);
+    emit filters->activated(1);
+    QTRY_VERIFY(Row("chart.bmp") >= 0);
+    ClickFile("chart.bmp");
+    QCOMPARE(Find<QLineEdit>("InstN")->text(), QStringLiteral("185"));
+    QVERIFY(Status().contains(QStringLiteral("chart.bmp was not loaded")));
+    QVERIFY(!op_.warnings.empty());
+  }
+
+  void anOldConstantsFileIsCheckedBeforeUse() {
+    QFile picture(sample_->file("diff.bmp"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("BM\x36\x10\0\0", 6);
+    picture.close();
+    op_.openAnswers = {sample_->file("diff.bmp").toStdString()};
+    Click("Button1");
+    QVERIFY(Find<QLineEdit>("OldDCFname")->text().isEmpty());
+    QVERIFY(!model_->oldDcfLoaded);
+    QCOMPARE(op_.warnings.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(op_.warnings[0]).contains(sample_->file("diff.bmp")));
+  }
+
+  // Keyboard: the grid is one Tab stop, moved in with the arrows and toggled with Space; Ctrl+Z
+  // takes the change back; tabbing into the file list loads nothing until a file is chosen.
+  void theKeyboardReachesTheGridAndTheFileList() {
+    Files()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Files()->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(model_->lineCount, 0);
+    QTest::keyClick(Files(), Qt::Key_Space);
+    QCOMPARE(model_->lineCount, 1);  // the current file, W1010619
+    QVERIFY(Box(0, 1)->isChecked());
+
+    auto* panel = Find<QWidget>("Panel1");
+    panel->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Space);  // the cursor starts on slit 0, line 1
+    QVERIFY(!Box(0, 1)->isChecked());
+    QTest::keyClick(panel, Qt::Key_Right);
+    QTest::keyClick(panel, Qt::Key_Down);
+    QTest::keyClick(panel, Qt::Key_Space);
+    QVERIFY(Box(1, 2)->isChecked());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!Box(1, 2)->isChecked());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(Box(0, 1)->isChecked());
+
+    // Ctrl+L loads all, F5 processes, Ctrl+S saves (enabled only then).
+    auto* save = window_->findChild<QAction*>(QStringLiteral("SaveAction"));
+    QVERIFY(!save->isEnabled());
+    Key(Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(model_->lineCount > 5);
+    QVERIFY2(Status().startsWith(QStringLiteral("Loaded 38 of 38 files")), qPrintable(Status()));
+    Key(Qt::Key_F5);
+    QVERIFY(save->isEnabled());
+    QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur, -45.0 C")),
+             qPrintable(Status()));
+    QVERIFY(window_->HasUnsavedResults());
+    op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());
+    Click("SaveDCF");
+    Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(sample_->file("lf97.185")));
+    QVERIFY2(Status().contains(sample_->file("lf97.185.dat")), qPrintable(Status()));
+    QVERIFY(!window_->HasUnsavedResults());
+  }
+
+  void markOzoneStagesAreUndoneAndCheckAllResetsThem() {
+    LoadAll();
+    const auto checkedCount = [this] {
+      int n = 0;
+      for (int slit = 0; slit < gc::kSlitCount; ++slit)
+        for (int slot = 1; slot <= gc::kUsedSlots; ++slot) n += Box(slit, slot)->isChecked();
+      return n;
+    };
+    const int all = checkedCount();
+    Click("btnMarkForOzone");
+    Click("btnMarkForOzone");
+    const int narrowed = checkedCount();
+    QVERIFY(narrowed < all);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Find<QPushButton>("btnMarkForOzone")->text(), QStringLiteral("MK O3 2000"));
+    QVERIFY(checkedCount() >= narrowed);
+    Click("CheckAllButton");
+    QCOMPARE(checkedCount(), all);
+    QCOMPARE(Find<QPushButton>("btnMarkForOzone")->text(), QStringLiteral("MK O3"));
+  }
+
+  void closingWithUnsavedResultsAsksAndSettingsAreRemembered() {
+    LoadAll();
+    Click("Process");
+    Type("O3T", QStringLiteral("-40.0"));
+    Click("bnSerdyuchenko");
+    answer_ = false;
+    QVERIFY(!window_->close());
+    QCOMPARE(questions_.size(), 1);
+    answer_ = true;
+    QVERIFY(window_->close());
+
+    // The next start opens on the same folder with the same table and temperature.
+    QDir::setCurrent(QDir::tempPath());
+    model_ = std::make_unique<gc::Model>();
+    MakeWindow();
+    QCOMPARE(QString::fromStdString(model_->controls.Files.directory), sample_->path());
+    QCOMPARE(Find<QLineEdit>("O3T")->text(), QStringLiteral("-40.0"));
+    QVERIFY(Find<QRadioButton>("bnSerdyuchenko")->isChecked());
+    QCOMPARE(Find<QRadioButton>("bnSerdyuchenko")->text(), QStringLiteral("Serdyuchenko"));
+  }
+
+  // The result pages name their rows; the residual charts draw a series per slit; a click on a
+  // residual shows its scan.
+  void resultsAreLabelledAndResidualsLeadToTheirScans() {
+    LoadAll();
+    Click("Process");
+    auto* slit2 = Find<gc::LabelledMemo>("Slit2");
+    QCOMPARE(slit2->RowNames().size(), slit2->document()->blockCount());
+    QCOMPARE(slit2->RowNames().value(0), QStringLiteral("Wavelength (A)"));
+    QVERIFY(slit2->ColumnHeads().startsWith(QStringLiteral("  line ")));
+    auto* abs = Find<gc::LabelledMemo>("Absorp");
+    QCOMPARE(abs->RowNames().size(), 1);
+    QVERIFY(abs->RowNames()[0].startsWith(QStringLiteral("quadratic, Bass and Paur, -45.0 C, ")));
+
+    auto* charts = Find<QTabWidget>("PageControl2");
+    charts->setCurrentIndex(4);
+    auto* chart = Find<gc::ChartView>("Chart4");
+    QCOMPARE(chart->chart()->axes(Qt::Horizontal).front()->titleText(),
+             QStringLiteral("Wavelength (A)"));
+    const gc::Chart& shown = chart->Shown();
+    QCOMPARE(QString::fromStdString(shown.series[3].title), QStringLiteral("Slit 3"));
+    QVERIFY(!shown.series[3].points.empty());
+    const gc::ChartPoint& p = shown.series[3].points.front();
+    QVERIFY2(QString::fromStdString(p.label).contains(QStringLiteral(", slit 3, line ")),
+             p.label.c_str());
+    // Click on it: its scan appears on the Scan page.
+    QXYSeries* series = nullptr;
+    for (QAbstractSeries* s : chart->chart()->series())
+      if (s->name() == QStringLiteral("Slit 3")) series = static_cast<QXYSeries*>(s);
+    QVERIFY(series);
+    const QPoint at = chart->mapFromScene(
+        chart->chart()->mapToScene(chart->chart()->mapToPosition(QPointF(p.x, p.y), series)));
+    QCOMPARE(chart->PointAt(at).first, 3);
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(charts->currentIndex(), 0);
+    QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 3")));
   }
 };
 

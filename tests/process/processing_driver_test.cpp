@@ -131,12 +131,12 @@ TEST(ProcessClick, TooFewLinesInTheQuadraticMode) {
     EXPECT_EQ(m.fitIncomplete, !k.summary);
   }
 
-  // Nothing selected: every slit is skipped with its warning, Save is enabled all the same.
+  // Nothing selected: every slit is skipped with its warning, and there is nothing to save.
   Model m;
   ScriptedOperator op;
   ProcessClick(m, op);
   EXPECT_EQ(op.warnings.size(), 6u);
-  EXPECT_TRUE(m.controls.Save.enabled);
+  EXPECT_FALSE(m.controls.Save.enabled);
   EXPECT_TRUE(m.controls.Absorp.lines.empty());
 
   // A later complete run clears the flag and appends its summary.
@@ -306,19 +306,40 @@ TEST(ProcessClick, CubicModeFailures) {
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
   }
-  {  // A run stopped part-way after a complete one: Save stays enabled, but the half-refitted
-     // coefficients belong to no run, so they cannot be saved as new constants.
+  {  // After a complete cubic run a quadratic run shows no offsets of the cubic one; a run
+     // stopped part-way disables Save (its half-refitted coefficients belong to no run).
     Model m;
     ScriptedOperator op;
     LoadRealTest(m, op, "test185_19_108");
     m.controls.NewDsp.checked = true;
     ProcessClick(m, op);
     ASSERT_EQ(m.processedCubic, 1);
+    ASSERT_EQ(m.controls.Fit.lines.size(), 6u);
+    m.controls.NewDsp.checked = false;
+    ProcessClick(m, op);
+    EXPECT_TRUE(m.controls.Fit.lines.empty());
+    EXPECT_TRUE(m.controls.Save.enabled);
+    m.controls.NewDsp.checked = true;
     for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
     EXPECT_THROW(ProcessClick(m, op), MatrixError);
-    EXPECT_TRUE(m.controls.Save.enabled);
+    EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_EQ(m.processedCubic, -1);
   }
+  {  // A run stopped before any slit was fitted leaves no slit memo or residual of the last run.
+    Model m;
+    ScriptedOperator op;
+    LoadRealTest(m, op, "test185_19_108");
+    ProcessClick(m, op);
+    ASSERT_FALSE(m.controls.SlitMemos[2].lines.empty());
+    for (int slit = 0; slit < kSlitCount; ++slit)
+      for (int slot = 1; slot <= kUsedSlots; ++slot)
+        SetGridChecked(m, slit, slot, slot == 1 && slit >= 1 && slit <= 3);
+    m.controls.NewDsp.checked = true;
+    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    for (const Memo& memo : m.controls.SlitMemos) EXPECT_TRUE(memo.lines.empty());
+    EXPECT_TRUE(m.controls.Chart4.Get("PointSeries3").points.empty());
+  }
+}
 }
 
 TEST(ProcessingHandlers, FieldsTurnGreenAndTheMenuItemSetsTheTermCount) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "scan/scan_fixture.h"
 #include "shell/text_convert.h"
@@ -177,7 +178,8 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
     std::string text;  // empty: no file at all
     std::string expected;
   } cases[] = {
-      {"missing file", "w11106.185", "", "Cannot open the scan file w11106.185."},
+      {"missing file", "w11106.185", "",
+       "Cannot open the scan file w11106.185: it does not exist."},
       {"too few rows", "w11106.185", ScanText(3000, shortRows),
        "Cannot read the scan file w11106.185: it ends after 12 of its 20 rows."},
       {"nan count", "w11106.185", ScanText(3000, nanRows),
@@ -209,6 +211,67 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
     EXPECT_FALSE(ReadScanFile(m, o, path, rec)) << c.what;
     EXPECT_EQ(o.warnings, std::vector<std::string>{c.expected}) << c.what;
   }
+}
+
+TEST_F(ReaderTest, AFolderIsNoScanFile) {
+  std::filesystem::create_directory(dir.path() / "w11106.185");
+  EXPECT_FALSE(ReadScanFile(m, op, (dir.path() / "w11106.185").string(), rec));
+  EXPECT_EQ(op.warnings, std::vector<std::string>{
+                             "Cannot open the scan file w11106.185: it is a folder, not a file."});
+}
+
+// A file that cannot be used leaves the instrument, its header figures and the instrument check
+// as they were: a picture clicked under "All files" does not become the instrument.
+TEST_F(ReaderTest, AFailedReadChangesNothing) {
+  dir.Write("dsp.185", HeaderText(1020, 1733));
+  ASSERT_TRUE(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  dir.Write("dsp.186", HeaderText(999, 1111));
+  const Model before = m;
+  EXPECT_FALSE(Read("w11106.bmp", "BM\x36\x10"));
+  EXPECT_FALSE(Read("w11106.186", "3000 1 2"));  // header read, then the rows end
+  EXPECT_EQ(m.controls.InstN.text, before.controls.InstN.text);
+  EXPECT_EQ(m.controls.ZERO.text, "1733");
+  EXPECT_EQ(m.controls.CalStep.text, "1020");
+  EXPECT_EQ(m.scanCalStep, before.scanCalStep);
+  EXPECT_EQ(m.instrumentNumber, "185");
+  EXPECT_EQ(m.previousExtension, ".185");
+}
+
+TEST_F(ReaderTest, AScanOfAnotherInstrumentIsLoadedStartsANewTestOrIsLeft) {
+  const std::string scan = ScanText(3000, Triangle(1000, 20, 1100, 55, 5000));
+  dir.Write("dsp.124", HeaderText(999, 1111));
+  auto loadFirst = [&] {
+    m = Model();
+    m.controls.UpDown1.position = 20;
+    ASSERT_TRUE(Read("w11106.123", scan));
+    m.lineCount = 1;
+    m.controls.LineGrid[1][1].checked = true;
+  };
+  const std::string question = "This file is not from the same instrument as the previous one.";
+
+  loadFirst();
+  op.instrumentAnswers = {InstrumentAnswer::Cancel};
+  EXPECT_FALSE(Read("w11106.124", scan));
+  EXPECT_EQ(op.instrumentQuestions, std::vector<std::string>{question});
+  EXPECT_TRUE(op.warnings.empty());
+  EXPECT_EQ(m.controls.InstN.text, "123");
+  EXPECT_EQ(m.controls.ZERO.text, "2669");
+  EXPECT_EQ(m.lineCount, 1);
+
+  loadFirst();
+  op.instrumentAnswers = {InstrumentAnswer::NewTest};
+  EXPECT_TRUE(Read("w11106.124", scan));
+  EXPECT_EQ(m.controls.InstN.text, "124");
+  EXPECT_EQ(m.controls.ZERO.text, "1111");
+  EXPECT_EQ(m.lineCount, 0);  // cleared: the scan goes to slot 1 of the new test
+  EXPECT_FALSE(m.controls.LineGrid[1][1].checked);
+
+  loadFirst();
+  op.instrumentAnswers = {InstrumentAnswer::LoadAnyway};
+  EXPECT_TRUE(Read("w11106.124", scan));
+  EXPECT_EQ(m.controls.InstN.text, "124");
+  EXPECT_EQ(m.lineCount, 1);
+  EXPECT_TRUE(m.controls.LineGrid[1][1].checked);
 }
 
 TEST_F(ReaderTest, UnreadableHeaderNumbersRefuseTheScan) {

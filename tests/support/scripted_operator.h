@@ -20,6 +20,14 @@ class ScriptedOperator : public Operator {
     stepAnswers.pop_front();
     return a;
   }
+  // Answered from `instrumentAnswers`; without a scripted answer, as a warning and loaded anyway.
+  InstrumentAnswer OtherInstrument(const std::string& text) override {
+    if (instrumentAnswers.empty()) return Operator::OtherInstrument(text);
+    instrumentQuestions.push_back(text);
+    const InstrumentAnswer a = instrumentAnswers.front();
+    instrumentAnswers.pop_front();
+    return a;
+  }
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& s) override {
     saveDialogs.push_back(s);
     return Next(saveAnswers);
@@ -32,6 +40,8 @@ class ScriptedOperator : public Operator {
   std::vector<std::string> warnings;
   std::vector<std::string> stepWarnings;
   std::deque<StepAnswer> stepAnswers;
+  std::vector<std::string> instrumentQuestions;
+  std::deque<InstrumentAnswer> instrumentAnswers;
   std::vector<FileDialogSettings> saveDialogs, openDialogs;
   std::deque<std::optional<std::string>> saveAnswers, openAnswers;
 

@@ -1,0 +1,85 @@
+#include "gui/result_labels.h"
+
+#include <algorithm>
+
+namespace gc {
+
+RunNote NoteRun(const Model& m, const QString& time) {
+  RunNote note;
+  note.cubic = m.controls.NewDsp.checked;
+  note.serdyuchenko = !m.controls.BassNPaur.checked;
+  note.temperature = QString::fromStdString(m.controls.O3T.text).trimmed();
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int slot = 1; slot <= kUsedSlots; ++slot)
+      if (m.controls.LineGrid[slit][slot].checked && m.scanTable.at(slit, slot).InUse())
+        ++note.lines;
+  note.time = time;
+  return note;
+}
+
+QString Describe(const RunNote& note) {
+  return QStringLiteral("%1, %2, %3 C, %4 lines")
+      .arg(note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"),
+           note.serdyuchenko ? QStringLiteral("Serdyuchenko") : QStringLiteral("Bass and Paur"),
+           note.temperature)
+      .arg(note.lines);
+}
+
+MemoLabels SlitMemoLabels(const Model& m, int slit) {
+  MemoLabels labels;
+  const Memo& memo = m.controls.SlitMemos[slit];
+  if (memo.lines.empty()) return labels;
+  labels.rows = {QStringLiteral("Wavelength (A)"), QStringLiteral("Residual (A)")};
+  labels.tips = {QStringLiteral("Nominal wavelength of each fitted line, in Angstrom"),
+                 QStringLiteral("Measured minus fitted wavelength, in Angstrom; 0.14 or more "
+                                "marks the line's box red")};
+  if (memo.lines.size() == 5) {
+    labels.rows << QStringLiteral("Step diff. (steps)");
+    labels.tips << QStringLiteral(
+        "Line centre minus the step the old constants file gives for the line's wavelength, in "
+        "micrometer steps");
+  }
+  labels.rows << QStringLiteral("Resolution (A)") << QStringLiteral("Res. residual (A)");
+  labels.tips << QStringLiteral(
+                     "Resolution: the wavelength span of the line's full width at its base, in "
+                     "Angstrom; 12 or more, or 5 or less, marks the box red")
+              << QStringLiteral("Resolution minus its straight-line fit, in Angstrom");
+
+  // One column of nine characters ("%8.2f|") per fitted line, in fit order.
+  const int columns = static_cast<int>(std::count(memo.lines[0].begin(), memo.lines[0].end(), '|'));
+  for (int k = 1; k <= columns && k < static_cast<int>(m.fitPoints.slot[slit].size()); ++k) {
+    labels.heads +=
+        QStringLiteral("%1|").arg(QStringLiteral("line %1").arg(m.fitPoints.slot[slit][k]), 8);
+  }
+  return labels;
+}
+
+MemoLabels FitMemoLabels(const Model& m) {
+  MemoLabels labels;
+  if (m.controls.Fit.lines.empty()) return labels;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    labels.rows << QStringLiteral("Slit %1").arg(slit);
+    labels.tips << QStringLiteral(
+                       "Offset correction of slit %1 in the cubic grating-model fit, "
+                       "times 100")
+                       .arg(slit);
+  }
+  labels.heads = QStringLiteral("Offset x 100");
+  return labels;
+}
+
+MemoLabels AbsMemoLabels(const std::vector<RunNote>& notes) {
+  MemoLabels labels;
+  for (const RunNote& note : notes) {
+    labels.rows << Describe(note);
+    labels.tips << QStringLiteral("Process at %1: %2").arg(note.time, Describe(note));
+  }
+  if (!notes.empty()) {
+    labels.heads = QStringLiteral(
+        "Wavelengths of slits 0 to 5 at ZERO + CalStep (A), then the sums: ozone, SO2, ozone "
+        "in SO2 weighting");
+  }
+  return labels;
+}
+
+}  // namespace gc
