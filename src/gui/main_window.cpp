@@ -195,29 +195,36 @@ void MainWindow::BuildLayout() {
   results->setObjectName(QStringLiteral("ResultArea"));
   grid->removeWidget(ui.PageControl2);
 
+  // Browser | chart above the result pages; the grid and its commands at the right over the
+  // whole height.
   columns_ = new QSplitter(Qt::Horizontal);
   columns_->setObjectName(QStringLiteral("ColumnSplitter"));
   columns_->addWidget(browser);
   columns_->addWidget(ui.PageControl2);
-  columns_->addWidget(commands);
   columns_->setStretchFactor(0, 0);
   columns_->setStretchFactor(1, 1);
-  columns_->setStretchFactor(2, 0);
   columns_->setChildrenCollapsible(false);
-  rows_ = new QSplitter(Qt::Vertical);
-  rows_->setObjectName(QStringLiteral("RowSplitter"));
-  rows_->addWidget(columns_);
-  rows_->addWidget(results);
+  auto* left = new QSplitter(Qt::Vertical);
+  left->setObjectName(QStringLiteral("ChartResultSplitter"));
+  left->addWidget(columns_);
+  left->addWidget(results);
+  left->setStretchFactor(0, 1);
+  left->setStretchFactor(1, 0);
+  left->setChildrenCollapsible(false);
+  rows_ = new QSplitter(Qt::Horizontal);
+  rows_->setObjectName(QStringLiteral("GridSplitter"));
+  rows_->addWidget(left);
+  rows_->addWidget(commands);
   rows_->setStretchFactor(0, 1);
   rows_->setStretchFactor(1, 0);
   rows_->setChildrenCollapsible(false);
   grid->addWidget(rows_, 1, 0, 2, 3);
   grid->setRowStretch(1, 1);
   grid->setRowStretch(2, 0);
+  results_ = left;
   // Let the chart's tabs show their full names rather than scroll.
   ui.PageControl2->tabBar()->setElideMode(Qt::ElideNone);
   ui.PageControl2->tabBar()->setExpanding(false);
-  ui.PageControl2->setUsesScrollButtons(false);
 }
 
 void MainWindow::LabelControls() {

@@ -125,6 +125,7 @@ class MainWindow : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   QSplitter* columns_ = nullptr;
   QSplitter* rows_ = nullptr;
+  QSplitter* results_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<QPrinter> printer_;

@@ -181,6 +181,8 @@ void MainWindow::RestoreSettings() {
   if (!columns.isEmpty()) columns_->restoreState(columns);
   const QByteArray rows = settings.value(QStringLiteral("rowSplitter")).toByteArray();
   if (!rows.isEmpty()) rows_->restoreState(rows);
+  const QByteArray results = settings.value(QStringLiteral("resultSplitter")).toByteArray();
+  if (!results.isEmpty()) results_->restoreState(results);
   RebuildRecentMenu();
 }
 
@@ -192,6 +194,7 @@ void MainWindow::StoreSettings() const {
   settings.setValue(QStringLiteral("geometry"), saveGeometry());
   settings.setValue(QStringLiteral("columnSplitter"), columns_->saveState());
   settings.setValue(QStringLiteral("rowSplitter"), rows_->saveState());
+  settings.setValue(QStringLiteral("resultSplitter"), results_->saveState());
 }
 
 void MainWindow::RememberFolder(const QString& path) {

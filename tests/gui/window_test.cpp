@@ -142,7 +142,7 @@ class WindowTest : public QObject {
     QCOMPARE(window_->windowTitle(),
              QStringLiteral("Dispersion - ") + QDir(sample_->path()).dirName());
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Spectrophotometer dispersion test."));
-    QCOMPARE(window_->size(), QSize(748, 596));
+    QCOMPARE(window_->size(), QSize(1000, 700));
     QCOMPARE(window_->minimumSize(), QSize(696, 495));
     for (int slot = 1; slot <= gc::kUsedSlots; ++slot) {
       QCOMPARE(window_->Grid().SlotLabel(slot)->text(), QStringLiteral(":----.--"));
