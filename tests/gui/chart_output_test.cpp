@@ -2,6 +2,7 @@
 // bitmap, from the window's code and from `gratingcal compare`.
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,8 +19,8 @@
 #include "shell/model.h"
 
 using gc::test::FileHead;
-using gc::test::ScriptedOperator;
 using gc::test::SampleCopy;
+using gc::test::ScriptedOperator;
 
 namespace {
 
@@ -54,7 +55,7 @@ class ChartOutputTest : public QObject {
  private slots:
   void initTestCase() { gc::SetUpApplication(); }
 
-  void printsTheCheckedScansOfSlotsOneToNineOnOnePage() {
+  void printsTheCheckedScansOfSlotsOneToNineTwelveToAPageUnderAHeader() {
     SampleCopy sample;
     QVERIFY(sample.ok());
     gc::Model m;
@@ -67,23 +68,42 @@ class ChartOutputTest : public QObject {
     QVERIFY(m.scanTable.at(5, 9).InUse());
     gc::SetGridChecked(m, 5, 9, true);
     gc::SetGridChecked(m, 2, 8, false);
+    int checked = 0;
+    for (int slot = 1; slot <= 9; ++slot)
+      for (int slit = 0; slit < gc::kSlitCount; ++slit)
+        checked += gc::GridBox(m, slit, slot).checked;
+    QVERIFY(checked > 24);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
     const QString full = sample.file("full.pdf");
     printer.setOutputFileName(full);
     gc::PrepareGraphForPrint(m.controls.Graph);
-    gc::PrintCheckedScans(m, printer);
+    const int pages = gc::PrintCheckedScans(m, printer);
     gc::RestoreGraphAfterPrint(m.controls.Graph);
-    QCOMPARE(PdfPages(full), 1);
+    QCOMPARE(pages, (checked + 11) / 12);
+    QCOMPARE(PdfPages(full), pages);
     // The chart shows the last scan printed: slot 9, slit 5.
     QVERIFY(QString::fromStdString(m.controls.Graph.title).endsWith(QStringLiteral("slit: 5")));
+    QCOMPARE(m.controls.Graph.left.labelFontSize, 8);
+    // Every page carries the header.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {full, QStringLiteral("-")});
+    if (text.waitForFinished(20000)) {
+      const QString out = QString::fromUtf8(text.readAllStandardOutput());
+      for (int page = 1; page <= pages; ++page)
+        QVERIFY2(out.contains(QStringLiteral("page %1 of %2").arg(page).arg(pages)),
+                 qPrintable(out));
+      QVERIFY(out.contains(QStringLiteral("Instrument 185")));
+      QVERIFY(out.contains(QStringLiteral("not processed")));
+    }
 
-    // With no box checked the page is printed empty.
+    // With no box checked one page with its header is printed.
     gc::ClearClick(m);
     const QString empty = sample.file("empty.pdf");
     printer.setOutputFileName(empty);
-    gc::PrintCheckedScans(m, printer);
+    QCOMPARE(gc::PrintCheckedScans(m, printer), 1);
     QCOMPARE(PdfPages(empty), 1);
     QVERIFY(QFile(full).size() > 10 * QFile(empty).size());
   }

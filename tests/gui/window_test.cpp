@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -690,6 +691,30 @@ class WindowTest : public QObject {
     QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(charts->currentIndex(), 0);
     QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 3")));
+  }
+
+  // The memo texts are the batch command's blocks, line for line, beside their new labels.
+  void memoTextsAreTheBatchOutput() {
+    LoadAll();
+    Click("Process");
+    QProcess batch;
+    batch.start(QStringLiteral(GC_GRATINGCAL), {QStringLiteral("process"), sample_->path()});
+    QVERIFY(batch.waitForFinished(60000));
+    const QString out = QString::fromUtf8(batch.readAllStandardOutput());
+    const auto block = [&out](const QString& heading) {
+      const qsizetype start = out.indexOf(heading + QLatin1Char('\n'));
+      if (start < 0) return QString();
+      const qsizetype from = start + heading.size() + 1;
+      const qsizetype end = out.indexOf(QStringLiteral("\n== "), from - 1);
+      return out.mid(from, end < 0 ? -1 : end - from).trimmed();
+    };
+    for (int slit = 0; slit < gc::kSlitCount; ++slit) {
+      const QString name = QStringLiteral("Slit%1").arg(slit);
+      QCOMPARE(Find<QPlainTextEdit>(name.toLatin1().constData())->toPlainText().trimmed(),
+               block(QStringLiteral("== Slit %1 ==").arg(slit)));
+    }
+    QCOMPARE(Find<QPlainTextEdit>("Absorp")->toPlainText().trimmed(),
+             block(QStringLiteral("== Abs. ==")));
   }
 };
 

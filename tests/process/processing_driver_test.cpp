@@ -229,14 +229,15 @@ TEST(ProcessClick, CubicModeOnARealTest) {
             static_cast<float>(at(centre + 0.5 * width) - at(centre - 0.5 * width)));
   ASSERT_EQ(m.controls.Absorp.lines.size(), 1u);
 
-  // A quadratic run after it keeps the derived set and appends a second summary.
+  // A quadratic run after it keeps the derived set and appends a second summary; the Fit memo
+  // no longer shows the cubic run's offsets as if they were this run's.
   const auto derived = m.polynomials.derivedQuadratic;
   m.controls.NewDsp.checked = false;
   ProcessClick(m, op);
   EXPECT_EQ(m.polynomials.termCount, 3);
   EXPECT_EQ(m.processedCubic, 0);
   EXPECT_EQ(m.polynomials.derivedQuadratic, derived);
-  EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
+  EXPECT_TRUE(m.controls.Fit.lines.empty());
   EXPECT_EQ(m.controls.Absorp.lines.size(), 2u);
   EXPECT_EQ(CheckedCount(m), selected);
 }
@@ -339,7 +340,6 @@ TEST(ProcessClick, CubicModeFailures) {
     for (const Memo& memo : m.controls.SlitMemos) EXPECT_TRUE(memo.lines.empty());
     EXPECT_TRUE(m.controls.Chart4.Get("PointSeries3").points.empty());
   }
-}
 }
 
 TEST(ProcessingHandlers, FieldsTurnGreenAndTheMenuItemSetsTheTermCount) {
