@@ -16,7 +16,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTimer>
 #include <exception>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "dcf/comparison_chart.h"
@@ -164,6 +166,16 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
   SetStatus(QStringLiteral("Choose the test's folder, then Load all (Ctrl+L)."));
 
   RestoreSettings();
+  // Unless the splitters were restored, the chart takes three quarters of the height once the
+  // window has its size, the result pages the rest.
+  if (!restoredSplitters_) {
+    QTimer::singleShot(0, this, [this] {
+      const int height = results_->height();
+      results_->setSizes({height * 3 / 4, height - height * 3 / 4});
+      const int width = columns_->width();
+      columns_->setSizes({170, width - 170});
+    });
+  }
   // The browser starts in the folder of the last start, or the program's current directory.
   if (m_.controls.Files.directory.empty()) {
     QString start = QDir::currentPath();
@@ -222,6 +234,10 @@ void MainWindow::BuildLayout() {
   grid->setRowStretch(1, 1);
   grid->setRowStretch(2, 0);
   results_ = left;
+  // The browser widens with its splitter.
+  for (QWidget* w : std::initializer_list<QWidget*>{ui.DriveComboBox1, ui.DirectoryListBox1,
+                                                    ui.FilterComboBox1, ui.Files})
+    w->setMaximumWidth(QWIDGETSIZE_MAX);
   // Let the chart's tabs show their full names rather than scroll.
   ui.PageControl2->tabBar()->setElideMode(Qt::ElideNone);
   ui.PageControl2->tabBar()->setExpanding(false);

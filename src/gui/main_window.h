@@ -126,6 +126,7 @@ class MainWindow : public QMainWindow {
   QSplitter* columns_ = nullptr;
   QSplitter* rows_ = nullptr;
   QSplitter* results_ = nullptr;
+  bool restoredSplitters_ = false;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<QPrinter> printer_;

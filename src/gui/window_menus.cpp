@@ -182,7 +182,7 @@ void MainWindow::RestoreSettings() {
   const QByteArray rows = settings.value(QStringLiteral("rowSplitter")).toByteArray();
   if (!rows.isEmpty()) rows_->restoreState(rows);
   const QByteArray results = settings.value(QStringLiteral("resultSplitter")).toByteArray();
-  if (!results.isEmpty()) results_->restoreState(results);
+  if (!results.isEmpty()) restoredSplitters_ = results_->restoreState(results);
   RebuildRecentMenu();
 }
 
