@@ -122,8 +122,9 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
   memoFont.setStyleHint(QFont::Monospace);
   memoFont.setFixedPitch(true);
   memoFont.setPointSize(9);
-  for (QPlainTextEdit* memo : {ui_->Slit0, ui_->Slit1, ui_->Slit2, ui_->Slit3, ui_->Slit4,
-                               ui_->Slit5, ui_->Absorp, ui_->Uncertainty, ui_->Fit}) {
+  for (QPlainTextEdit* memo : std::initializer_list<QPlainTextEdit*>{
+           ui_->Slit0, ui_->Slit1, ui_->Slit2, ui_->Slit3, ui_->Slit4, ui_->Slit5, ui_->Absorp,
+           ui_->Uncertainty, ui_->Fit}) {
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFrameShape(QFrame::NoFrame);

@@ -32,16 +32,15 @@ struct Cell {
   int slit, slot;
 };
 
-// The axis titles and the legend, which the chart data does not size, in the print size.
+// The axis titles, which the chart data does not size, in the print size; no legend.
 void SizeRestOfTheFonts(ChartView& view) {
   for (QAbstractAxis* axis : view.chart()->axes()) {
     QFont font = axis->titleFont();
     font.setPointSize(kPrintTitleFontSize);
     axis->setTitleFont(font);
   }
-  QFont legend = view.chart()->legend()->font();
-  legend.setPointSize(kPrintTitleFontSize);
-  view.chart()->legend()->setFont(legend);
+  // The colours of the forward and backward scans need no legend in a cell this small.
+  view.chart()->legend()->setVisible(false);
 }
 
 }  // namespace

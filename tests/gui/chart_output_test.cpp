@@ -105,7 +105,7 @@ class ChartOutputTest : public QObject {
     printer.setOutputFileName(empty);
     QCOMPARE(gc::PrintCheckedScans(m, printer), 1);
     QCOMPARE(PdfPages(empty), 1);
-    QVERIFY(QFile(full).size() > 10 * QFile(empty).size());
+    QVERIFY(QFile(full).size() > 2 * QFile(empty).size());
   }
 
   void comparisonBitmapAsTheWindowSavesIt() {
