@@ -77,8 +77,9 @@ bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string&
   const std::array<std::pair<ComparisonFile, const std::string*>, 2> files{
       {{ComparisonFile::First, &dcf1Path}, {ComparisonFile::Second, &dcf2Path}}};
   for (const auto& [which, path] : files) {
-    if (!LoadComparisonFile(m, which, *path)) {
-      if (error) *error = "cannot open the dispersion-constants file " + *path + ".";
+    std::string why;
+    if (!LoadComparisonFile(m, which, *path, &why)) {
+      if (error) *error = "cannot open the dispersion-constants file " + *path + ": " + why + ".";
       return false;
     }
   }

@@ -3,11 +3,12 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <istream>
 #include <optional>
+#include <sstream>
 
 #include "dcf/comparison_chart.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -67,13 +68,15 @@ NumberRead ReadNumber(std::istream& in) {
 // Slits in the order of the file: 1 to 5, then 0.
 constexpr int kFileSlitOrder[kSlitCount] = {1, 2, 3, 4, 5, 0};
 
-// Opens a file for reading as text; a directory is no file.
-std::optional<std::ifstream> OpenText(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  return in;
+// A constants file's text: a regular file within the size limit, never a pipe or device. Sets
+// `why` (when given) to the reason when it cannot be read.
+std::optional<std::istringstream> OpenText(const std::string& path, std::string* why) {
+  try {
+    return std::istringstream(ReadRegularFile(path, kDcfFileLimit));
+  } catch (const FileError& e) {
+    if (why) *why = e.what();
+    return std::nullopt;
+  }
 }
 
 // Shows the `OpenDcf` dialog; a choice becomes the dialog's file name for its next use.
@@ -111,8 +114,8 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.lexically_normal().string();
 }
 
-bool LoadOldDcf(Model& m, const std::string& path) {
-  auto in = OpenText(path);
+bool LoadOldDcf(Model& m, const std::string& path, std::string* why) {
+  auto in = OpenText(path, why);
   if (!in) {
     m.oldDcfLoaded = false;
     return false;
@@ -123,13 +126,12 @@ bool LoadOldDcf(Model& m, const std::string& path) {
   return true;
 }
 
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path) {
-  auto in = OpenText(path);
+bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path, std::string* why) {
+  auto in = OpenText(path, why);
   if (!in) return false;
   const bool first = which == ComparisonFile::First;
   (first ? m.dcf1Name : m.dcf2Name) = FullPath(path);
   ReadDispersionConstants(*in, first ? m.dcf1 : m.dcf2);
-  in->close();
   DrawDcfDifference(m);
   return true;
 }

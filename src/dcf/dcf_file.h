@@ -22,14 +22,16 @@ int ReadDispersionConstants(std::istream& in, DispersionConstants& holder);
 enum class ComparisonFile { First, Second };
 
 // Reads the old file: on success its full path goes into `OldDCFname`, the constants into
-// `oldDcf`, and `oldDcfLoaded` becomes true. A file that cannot be opened makes `oldDcfLoaded`
-// false and changes nothing else. Returns whether the file was opened.
-bool LoadOldDcf(Model& m, const std::string& path);
+// `oldDcf`, and `oldDcfLoaded` becomes true. A file that cannot be opened (missing, unreadable,
+// not a regular file, larger than kDcfFileLimit) makes `oldDcfLoaded` false, changes nothing
+// else and puts the reason into `why` when given. Returns whether the file was opened.
+bool LoadOldDcf(Model& m, const std::string& path, std::string* why = nullptr);
 
 // Reads one of the comparison files into `dcf1` or `dcf2` with its full path in `dcf1Name` or
 // `dcf2Name`, then redraws the comparison chart. A file that cannot be opened changes nothing.
-// Returns whether the file was opened.
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path);
+// Returns whether the file was opened; `why`, when given, gets the reason when it was not.
+bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
+                        std::string* why = nullptr);
 
 // `Button1`: choose the old file through the `OpenDcf` dialog. Cancelling changes nothing.
 void Button1Click(Model& m, Operator& op);

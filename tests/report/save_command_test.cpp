@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "report_fixture.h"
 #include "shell/text_convert.h"
@@ -178,6 +179,21 @@ TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
 }
 
 // --- Mends: nothing is written unless the whole save can be made. ---
+
+TEST(SaveClick, AFigureThatIsNotFiniteWritesNothing) {
+  TempDir dir;
+  const std::string previous = dir.Write("dcf1.185", "previous constants\r\n");
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  m->polynomials.dispersion[3][1] = std::numeric_limits<double>::quiet_NaN();
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_NE(op.warnings[0].find("which is not a finite number"), std::string::npos)
+      << op.warnings[0];
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"dcf1.185"});
+  EXPECT_EQ(ReadWholeFile(previous), "previous constants\r\n");
+}
 
 struct BadText {
   const char* what;
