@@ -279,9 +279,13 @@ TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
 // can: nothing is written, and the previous report stays.
 TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
   TempDir dir;
-  // 241 characters: the resolution file's temporary name is one beyond the longest name allowed.
-  const std::string name = "dcf" + std::string(238, 'x');
-  const std::string previous = dir.Write("lf" + std::string(238, 'x'), "previous report\r\n");
+  // The resolution file's temporary name ("NAME.dwl.tmp-gratingcal-PID-XXXXXX") is one beyond
+  // the longest name allowed, the line data file's the longest.
+  const std::size_t suffix =
+      std::string(".tmp-gratingcal--xxxxxx").size() + std::to_string(::getpid()).size();
+  const std::string xs(252 - suffix - 3, 'x');
+  const std::string name = "dcf" + xs;
+  const std::string previous = dir.Write("lf" + xs, "previous report\r\n");
   auto m = QuadraticRun();
   ChooseDcf(*m, dir.path() / name);
   ScriptedOperator op;
