@@ -1,12 +1,28 @@
 #include "cli/batch.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "cli/process_command.h"
 #include "cli/simulate_command.h"
 
 namespace gc {
+
+namespace {
+
+// What did not reach standard output (a full disk, a closed pipe) makes the run fail.
+int CheckOutput(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  err << "gratingcal: cannot write to standard output" << (errno ? ": " : "")
+      << (errno ? std::strerror(errno) : "") << ".\n";
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
 
 std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std::ostream& out,
                             std::ostream& err) {
@@ -88,8 +104,11 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   processCmd
       ->add_option("--json", process.json,
                    "Write the record of the run as JSON to FILE; its directory must exist. "
-                   "Default: none.")
+                   "With - (standard output) the text blocks go to standard error. Default: "
+                   "none.")
       ->type_name("FILE");
+  processCmd->add_flag("--quiet", process.quiet,
+                       "Leave out the text blocks (== Files == and the rest). Default: off.");
   processCmd->add_flag("--ignore-step-warnings", process.ignoreStepWarnings,
                        "Answer step warnings with Ignore. Default: off (OK).");
 
@@ -159,16 +178,16 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
+    return CheckOutput(0, out, err);
   } catch (const CLI::CallForVersion&) {
     out << "gratingcal " << ProgramVersion() << '\n';
-    return 0;
+    return CheckOutput(0, out, err);
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
   }
 
-  if (processCmd->parsed()) return RunProcessCommand(process, out, err);
-  if (simulateCmd->parsed()) return RunSimulateCommand(simulate, out, err);
+  if (processCmd->parsed()) return CheckOutput(RunProcessCommand(process, out, err), out, err);
+  if (simulateCmd->parsed()) return CheckOutput(RunSimulateCommand(simulate, out, err), out, err);
   if (compareCmd->parsed()) {
     if (!hooks.renderComparison) {
       err << "gratingcal: this build cannot render charts.\n";

@@ -7,6 +7,7 @@
 
 #include "shell/model.h"
 #include "shell/text_convert.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -79,12 +80,13 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
     return "gratingcal: " + o.directory + ": cannot list the directory: " + ec.message() + ".";
 
   if (!o.oldDcf.empty()) {
-    // Only a regular file is opened: a pipe or device would block or never end.
-    if (!fs::is_regular_file(o.oldDcf, ec))
-      return Mistake("--old-dcf", o.oldDcf,
-                     fs::exists(o.oldDcf, ec) ? "not a regular file." : "no such file.");
-    if (::access(o.oldDcf.c_str(), R_OK) != 0)
-      return Mistake("--old-dcf", o.oldDcf, "cannot be read.");
+    // Only a regular file within the size limit is read: a pipe or device would block or never
+    // end.
+    try {
+      ReadRegularFile(o.oldDcf, kDcfFileLimit);
+    } catch (const FileError& e) {
+      return Mistake("--old-dcf", o.oldDcf, std::string(e.what()) + ".");
+    }
   }
   if (!o.out.empty() && !IsDirectory(o.out)) return Mistake("--out", o.out, "no such directory.");
   if (!o.dcf.empty())

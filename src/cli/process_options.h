@@ -21,7 +21,8 @@ struct ProcessOptions {
   int markOzone = 0;
   std::string dcf;
   std::string out;
-  std::string json;
+  std::string json;    // "-" (or /dev/stdout) for standard output
+  bool quiet = false;  // leave the text blocks out
 };
 
 // The values the options accept. ZERO and the cal step are micrometer steps (the scans of the

@@ -11,6 +11,7 @@
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
 #include "process/processing_driver.h"
+#include "report/dcf_files.h"
 #include "report/run_record.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
@@ -27,6 +28,8 @@ namespace {
 struct RunContext {
   std::ostringstream out;
   std::ostringstream err;
+  std::ostringstream standardOutput;  // the files of the save named "-"
+  std::vector<FileContent> pending;   // the save's files, written with the record
   ConsoleOperator op;
   TestRun run;
 
@@ -145,7 +148,8 @@ void PrintResultBlocks(std::ostream& out, const Model& m) {
 }
 
 // Save as the button does it: with --dcf the dispersion-constants files under that name, with
-// --out alone the reports into that directory. A save that is refused or fails gives false.
+// --out alone the reports into that directory. The files are made here and written with the
+// record (Record). A save that is refused gives false.
 bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
   Controls& c = m.controls;
   if (options.checkedOnly) c.SaveChecked.checked = true;
@@ -158,11 +162,13 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
     } else {
       c.DCFname.text = (std::filesystem::path(options.out) / "dcf").string();
     }
-    if (!SaveClick(m, run.op)) {
+    auto files = ComposeSave(m, run.op, LocalToday());
+    if (!files) {
       run.run.status = 1;
       run.run.error = run.op.lastWarning();
       return false;
     }
+    run.pending = std::move(*files);
     run.run.savedFiles = SaveFileNames(m);
   } catch (const std::exception& e) {
     run.Fail(e.what());
@@ -171,10 +177,13 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
   return true;
 }
 
-// The record of the run, made when asked for and written to --json. An error of its own stops
-// the run like any other.
+// The record of the run, made when asked for, and the writing of the save: the save's files and
+// the record (--json) are one all-or-nothing set, so no save is reported done and then fails on
+// its record. An error of its own stops the run like any other; a set that cannot be written
+// leaves every file as it was.
 void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunContext& run) {
-  if (options.json.empty() && !wantRecord) return;
+  std::vector<FileContent> files = std::move(run.pending);
+  const bool wanted = !options.json.empty() || wantRecord;
   RunFacts facts;
   facts.programVersion = GRATINGCAL_VERSION;
   std::error_code ec;
@@ -186,11 +195,20 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
     if (!f.stored) facts.rejectedFiles.push_back({f.name, f.why});
   facts.savedFiles = run.run.savedFiles;
   try {
-    run.run.record = RunRecord(m, facts);
-    if (!options.json.empty()) {
-      TextFileWriter file(options.json, LineEnds::Lf);
-      file.Write(RunRecordText(*run.run.record));
-      file.Commit();
+    if (wanted) {
+      run.run.record = RunRecord(m, facts);
+      if (!options.json.empty()) files.push_back({options.json, RunRecordText(*run.run.record)});
+    }
+    if (!files.empty() && !WriteSave(m, run.op, files, run.standardOutput)) {
+      run.run.status = 1;
+      run.run.error = run.op.lastWarning();
+      run.run.savedFiles.clear();
+      if (wanted) {  // the record as it stands, for a caller that asked for it
+        facts.error = run.run.error;
+        facts.warnings = run.op.warnings();
+        facts.savedFiles.clear();
+        run.run.record = RunRecord(m, facts);
+      }
     }
   } catch (const std::exception& e) {
     run.Fail(e.what());
@@ -211,6 +229,10 @@ std::string NoScanMessage(const ProcessOptions& options, const std::vector<Loade
 // when the record must not be written: the save failed and its files stay as they were.
 bool LoadProcessSave(Model& m, const ProcessOptions& options, RunContext& run) {
   ChangeDirectory(m, options.directory);
+  if (!m.controls.Files.listError.empty()) {
+    run.Fail(m.controls.Files.listError);
+    return true;
+  }
   if (!options.day.empty()) {
     m.controls.OneDay.checked = true;
     m.controls.JD.text = options.day;
@@ -270,6 +292,7 @@ TestRun RunTest(const ProcessOptions& options, bool wantRecord) {
   TestRun run = std::move(context.run);
   run.blocks = context.out.str();
   run.messages = context.err.str();
+  run.standardOutput = context.standardOutput.str();
   run.warnings = context.op.warnings();
   return run;
 }

@@ -23,6 +23,7 @@ struct TestRun {
   std::vector<LoadedFile> files;        // every file of the directory: stored or why not
   std::vector<std::string> savedFiles;  // the files the save wrote, in order
   std::optional<nlohmann::ordered_json> record;  // the record of the run, when one was made
+  std::string standardOutput;  // what the save wrote to standard output (the record, --json -)
 };
 
 // Runs one test. The record is made when `options.json` names a file (which then gets it) or

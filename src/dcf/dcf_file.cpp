@@ -3,12 +3,13 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <istream>
 #include <optional>
+#include <sstream>
 
 #include "dcf/comparison_chart.h"
 #include "shell/format.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -68,13 +69,15 @@ NumberRead ReadNumber(std::istream& in) {
 // Slits in the order of the file: 1 to 5, then 0.
 constexpr int kFileSlitOrder[kSlitCount] = {1, 2, 3, 4, 5, 0};
 
-// Opens a file for reading as text; a directory is no file.
-std::optional<std::ifstream> OpenText(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  return in;
+// A constants file's text: a regular file within the size limit, never a pipe or device. Sets
+// `why` (when given) to the reason when it cannot be read.
+std::optional<std::istringstream> OpenText(const std::string& path, std::string* why) {
+  try {
+    return std::istringstream(ReadRegularFile(path, kDcfFileLimit));
+  } catch (const FileError& e) {
+    if (why) *why = e.what();
+    return std::nullopt;
+  }
 }
 
 // Shows one of the open dialogs of constants files. It opens in the browser's directory until a
@@ -126,8 +129,9 @@ std::string FullPath(const std::string& path) {
 
 std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
   const std::string refused = "Cannot use " + FullPath(path) + " as a dispersion-constants file: ";
-  auto in = OpenText(path);
-  if (!in) return refused + "it cannot be opened.";
+  std::string why;
+  auto in = OpenText(path, &why);
+  if (!in) return refused + "it cannot be read (" + why + ").";
   DispersionConstants read;
   const int count = ReadDispersionConstants(*in, read);
   if (count < 18) {
@@ -152,7 +156,7 @@ bool LoadOldDcf(Model& m, const std::string& path, std::string* problem) {
   const std::string why = ReadCheckedConstants(path, m.oldDcf);
   if (!why.empty()) {
     // A file that is not there any more is forgotten; one of another kind is simply refused.
-    if (!OpenText(path)) m.oldDcfLoaded = false;
+    if (!OpenText(path, nullptr)) m.oldDcfLoaded = false;
     if (problem) *problem = why;
     return false;
   }

@@ -9,6 +9,7 @@
 #include "absorption/absorption_summary.h"
 #include "fit/per_slit_fit.h"
 #include "fit/slit_polynomials.h"
+#include "shell/finite_figures.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
 
@@ -49,6 +50,36 @@ void ComputeResolutions(Model& m) {
                                            WavelengthAtStep(m.polynomials, lo, slit, set));
     }
   }
+}
+
+// A figure that is not a finite number (settings beyond what the tables and the fit can take)
+// is never shown or printed: the memo lines that hold one are taken out, the run counts as not
+// got through, and an error names the figure.
+void RefuseNonFiniteFigures(Model& m) {
+  Controls& c = m.controls;
+  std::string found, page;
+  const auto sweep = [&](Memo& memo, const std::string& name) {
+    std::vector<std::string> kept;
+    for (std::string& line : memo.lines) {
+      if (const auto bad = NonFiniteFigure(line)) {
+        if (found.empty()) {
+          found = *bad;
+          page = name;
+        }
+      } else {
+        kept.push_back(std::move(line));
+      }
+    }
+    memo.lines = std::move(kept);
+  };
+  for (int s = 0; s < kSlitCount; ++s) sweep(c.SlitMemos[s], "Slit " + std::to_string(s));
+  sweep(c.Fit, "Fit");
+  sweep(c.Absorp, "Abs.");
+  if (found.empty()) return;
+  m.processedCubic = -1;
+  throw std::range_error("Process gave the figure " + found + " on the page " + page +
+                         ", which is not a finite number; check ZERO, CalStep and the ozone "
+                         "temperature. The lines that held it are left out.");
 }
 
 }  // namespace
@@ -113,6 +144,7 @@ void ProcessClick(Model& m, Operator& op) {
   m.processedCubic = cubic ? 1 : 0;
 
   if (!m.fitIncomplete) AbsorptionSummary(m);
+  RefuseNonFiniteFigures(m);
 }
 
 void CalStepChange(Model& m) {

@@ -1,13 +1,14 @@
 #include "report/save_command.h"
 
 #include <filesystem>
-#include <memory>
+#include <iostream>
 
 #include "report/dcf_files.h"
 #include "report/dispersion_report.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
 #include "report/umkehr_constants.h"
+#include "shell/finite_figures.h"
 #include "shell/text_file.h"
 
 namespace gc {
@@ -68,6 +69,14 @@ std::string CannotCreate(const OutputFile& file, const std::string& why) {
   return text;
 }
 
+// The planned file of that name; a file of the set that is not one of the save's (the batch
+// record) is no dispersion-constants file.
+OutputFile PlannedFile(const Model& m, const std::string& path) {
+  for (const OutputFile& f : PlanFiles(m))
+    if (f.path == path) return f;
+  return {path, ""};
+}
+
 }  // namespace
 
 std::vector<std::string> SaveFileNames(const Model& m) {
@@ -76,19 +85,20 @@ std::vector<std::string> SaveFileNames(const Model& m) {
   return names;
 }
 
-bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
+std::optional<std::vector<FileContent>> ComposeSave(Model& m, Operator& op,
+                                                    std::chrono::year_month_day today) {
   const Controls& c = m.controls;
   const bool saveDcf = c.SaveDCF.checked;
   const bool cubic = c.NewDsp.checked;
   // New coefficients are only what the last run fitted in the mode the Cubic box now shows.
   if (saveDcf && m.processedCubic != (cubic ? 1 : 0)) {
     op.Warning(kProcessAgainFirst);
-    return false;
+    return std::nullopt;
   }
   const SaveSettings settings = ReadSaveSettings(m);
   if (saveDcf && c.DCFname.text.empty()) {
     op.Warning(kChooseDcfNameFirst);
-    return false;
+    return std::nullopt;
   }
 
   std::vector<OutputFile> files = PlanFiles(m);
@@ -97,14 +107,14 @@ bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
       if (files[i].path == files[j].path) {
         op.Warning("Two files of the save would both be named " + files[i].path +
                    ".\nNothing was saved.\n" + kChooseDcfNameFirst);
-        return false;
+        return std::nullopt;
       }
     }
     std::error_code ec;
     if (std::filesystem::is_directory(files[i].path, ec)) {
       op.Warning(CannotCreate(files[i],
                               "Cannot create the file " + files[i].path + ": it is a directory."));
-      return false;
+      return std::nullopt;
     }
   }
 
@@ -118,30 +128,37 @@ bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
     files[next].text = ResolutionFileText(m);
   }
 
-  // Every file is written beside its target first; only when all are complete are they renamed
-  // over their targets, in the order of the save.
-  std::vector<std::unique_ptr<TextFileWriter>> writers;
+  // A figure that is not a finite number never goes into a file the instrument reads.
+  std::vector<FileContent> contents;
   for (const OutputFile& f : files) {
-    try {
-      writers.push_back(std::make_unique<TextFileWriter>(f.path));
-      writers.back()->Write(f.text);
-    } catch (const FileError& e) {
-      op.Warning(CannotCreate(f, e.what()));
-      return false;
+    if (const auto bad = NonFiniteFigure(f.text)) {
+      op.Warning("The file " + f.path + " would hold the figure " + *bad +
+                 ", which is not a finite number: the processing run went wrong.\nNothing "
+                 "was saved.");
+      return std::nullopt;
     }
+    contents.push_back({f.path, WithCrLf(f.text)});
   }
-  for (std::size_t i = 0; i < writers.size(); ++i) {
-    try {
-      writers[i]->Commit();
-    } catch (const FileError& e) {
-      std::string text = std::string(e.what()) + "\n";
-      text += i == 0 ? "Nothing was saved."
-                     : "The files before it were saved; it and the ones after it were not.";
-      op.Warning(text);
-      return false;
-    }
+  return contents;
+}
+
+bool WriteSave(const Model& m, Operator& op, const std::vector<FileContent>& files,
+               std::ostream& standardOutput) {
+  try {
+    WriteFileSet(files, standardOutput);
+  } catch (const PartialSaveError& e) {
+    op.Warning(e.what());
+    return false;
+  } catch (const FileError& e) {
+    op.Warning(CannotCreate(PlannedFile(m, e.file()), e.what()));
+    return false;
   }
   return true;
+}
+
+bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
+  const auto files = ComposeSave(m, op, today);
+  return files && WriteSave(m, op, *files, std::cout);
 }
 
 bool SaveClick(Model& m, Operator& op) {

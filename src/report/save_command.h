@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/model.h"
 #include "shell/operator.h"
+#include "shell/text_file.h"
 
 // The Save command: the LF report and the line data file, and with "Save new coeff." checked
 // the dispersion-constants file with its cubic and resolution companions; and the two handlers
@@ -25,10 +28,20 @@ std::vector<std::string> SaveFileNames(const Model& m);
 // inverted with its GratingModelError) and nothing is written. Refuses, with a warning and
 // nothing written, a save of new coefficients after the Cubic setting changed since the last
 // processing run, or without a file name for them, and a save whose files cannot all be
-// created. Each file is written beside its target and renamed over it when complete. Returns
-// true when every file was written. `today` is the date written into the constants files.
+// created, and a save whose figures are not all finite numbers. The files are written as one
+// all-or-nothing set (WriteFileSet). Returns true when every file was written. `today` is the
+// date written into the constants files.
 bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today);
 bool SaveClick(Model& m, Operator& op);
+
+// The two halves of SaveClick, for a caller that adds files of its own to the same
+// all-or-nothing set (the batch's record of the run). ComposeSave makes every file's bytes or
+// refuses with the warning of SaveClick (also when a figure is not a finite number) and gives
+// nothing; WriteSave writes the set (see WriteFileSet), warning and giving false when it fails.
+std::optional<std::vector<FileContent>> ComposeSave(Model& m, Operator& op,
+                                                    std::chrono::year_month_day today);
+bool WriteSave(const Model& m, Operator& op, const std::vector<FileContent>& files,
+               std::ostream& standardOutput);
 
 // The save dialog of the dispersion-constants file: "dcf*.<instrument>" in the browser's
 // directory, asking before it overwrites a file.

@@ -36,15 +36,21 @@ void RefreshFileList(Model& m) {
           ? files.names[files.selected]
           : std::string();
   files.names.clear();
+  files.entries.clear();
+  files.listError.clear();
   files.selected = -1;
+  // The directory is listed once here; loading its files looks up the header in `entries`.
+  // Entries that are not regular files are listed too when their names match, so that loading
+  // says why it refuses them.
+  const std::string directory = files.directory.empty() ? "." : files.directory;
   std::error_code ec;
-  for (const auto& entry :
-       fs::directory_iterator(files.directory.empty() ? "." : files.directory, ec)) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
+  fs::directory_iterator it(directory, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    files.entries.push_back(name);
     if (Listed(files, name)) files.names.push_back(name);
   }
+  if (ec) files.listError = "Cannot list the directory " + directory + ": " + ec.message() + ".";
   std::sort(files.names.begin(), files.names.end(), [](const std::string& a, const std::string& b) {
     const std::string la = ToLower(a), lb = ToLower(b);
     return la != lb ? la < lb : a < b;
@@ -55,6 +61,7 @@ void RefreshFileList(Model& m) {
 void ChangeDirectory(Model& m, const std::string& directory) {
   m.controls.Files.directory = directory;
   m.controls.Files.selected = -1;
+  m.headerReported.clear();
   RefreshFileList(m);
 }
 

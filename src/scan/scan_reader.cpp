@@ -78,10 +78,18 @@ std::optional<double> ParseReal(const std::string& token) {
 }
 
 // The file of `directory` named `name`, letter case ignored; the exact name when none exists.
-fs::path FindIgnoringCase(const fs::path& directory, const std::string& name) {
+// The browser's directory is looked up in its last listing; another one is listed.
+fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::string& name) {
   const fs::path exact = directory / name;
   std::error_code ec;
-  if (fs::exists(exact, ec)) return exact;
+  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
+  const FileList& files = m.controls.Files;
+  if ((fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() ==
+      directory) {
+    for (const std::string& entry : files.entries)
+      if (EqualIgnoringCase(entry, name)) return directory / entry;
+    return exact;
+  }
   for (const auto& entry : fs::directory_iterator(directory.empty() ? "." : directory, ec))
     if (EqualIgnoringCase(entry.path().filename().string(), name)) return entry.path();
   return exact;
@@ -101,15 +109,16 @@ std::optional<char> TrailerSlit(const std::string& trailer) {
   return std::nullopt;
 }
 
-// Header file: three lines skipped, then the cal step and the zero step. False when it exists
-// but its two numbers cannot be read.
+// Header file: three lines skipped, then the cal step and the zero step. Missing or unreadable
+// (`why` says why), or Bad when it is read but its two numbers cannot be.
 enum class HeaderResult { Read, Missing, Bad };
 
-HeaderResult ReadHeader(Model& m, const fs::path& headerPath) {
+HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) {
   std::string text;
   try {
-    text = ReadWholeFile(headerPath.string());
-  } catch (const FileError&) {
+    text = ReadRegularFile(headerPath.string(), kHeaderFileLimit);
+  } catch (const FileError& e) {
+    why = e.what();
     return HeaderResult::Missing;
   }
   TokenStream tokens(text);
@@ -205,12 +214,21 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
 
   // Header file: cal step and zero step of the instrument.
   const fs::path directory = file.parent_path();
-  switch (ReadHeader(m, FindIgnoringCase(directory, "dsp" + extension))) {
+  const fs::path headerPath = FindIgnoringCase(m, directory, "dsp" + extension);
+  std::string why;
+  switch (ReadHeader(m, headerPath, why)) {
     case HeaderResult::Read:
       break;
     case HeaderResult::Missing:
+      // The run goes on with the values in the window, as they stand; said once per directory.
       ToInteger(m.controls.ZERO.text);
       m.scanCalStep = ToInteger(m.controls.CalStep.text);
+      if (m.headerReported != headerPath.string()) {
+        m.headerReported = headerPath.string();
+        op.Warning("Cannot read the header file " + headerPath.filename().string() +
+                   " beside the scan files (" + why + "): ZERO " + m.controls.ZERO.text +
+                   " and CalStep " + m.controls.CalStep.text + " are used instead.");
+      }
       break;
     case HeaderResult::Bad:
       op.Warning("Cannot read the header file dsp" + extension +
@@ -238,12 +256,14 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
 
   std::string text;
   try {
-    // A folder opens as an empty file on some systems.
+    text = ReadRegularFile(path, kScanFileLimit);
+  } catch (const FileError& e) {
+    // A file that is not there says so in words; a folder, a special or an oversize file gets
+    // the reader's reason.
     std::error_code ec;
-    if (fs::is_directory(file, ec)) throw FileError(path);
-    text = ReadWholeFile(path);
-  } catch (const FileError&) {
-    op.Warning("Cannot open the scan file " + name + ": " + OpenFailure(file) + ".");
+    const bool missing = fs::symlink_status(file, ec).type() == fs::file_type::not_found;
+    op.Warning("Cannot read the scan file " + name + ": " +
+               (missing ? OpenFailure(file) : e.what()) + ".");
     return false;
   }
   TokenStream tokens(text);

@@ -99,6 +99,11 @@ struct FileList {
   std::string day;
   std::vector<std::string> names;
   int selected = -1;
+  // Every name of the directory at its last listing, so that loading finds the header file
+  // without listing the directory again; and why the directory could not be listed (empty when
+  // it could).
+  std::vector<std::string> entries;
+  std::string listError;
 };
 
 // The filter list of the file browser: entries of a description and a mask.

@@ -89,6 +89,8 @@ struct Model {
   std::string instrumentNumber;
   std::string previousExtension = "000";
   int scanCalStep = 138;
+  // The header file last reported missing or unreadable, so that a load reports it once.
+  std::string headerReported;
   int lineCount = 0;
   int currentSlot = -1;
   int currentSlit = -1;

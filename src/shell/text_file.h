@@ -1,43 +1,113 @@
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
-// Writing the program's text files: every "\n" goes to the file as CR LF on every platform.
-// The text is written to a temporary file beside the target and renamed over it by Commit(),
-// so a failure part way never leaves a half-written file and keeps the previous one intact.
+// Writing and reading the program's files.
+//
+// A save writes a set of files all or nothing. Every regular file of the set is first written
+// completely to a temporary file beside it ("NAME.tmp-gratingcal-PID-XXXXXX") and flushed to the
+// disk; only when all are complete are they renamed over their targets, back to back, and the
+// directories flushed. A failure before the renames removes the temporary files and changes
+// nothing. Saves into the same directory are serialised by a lock on the directory, and the
+// temporary files of a killed save are removed by the next save into that directory. A replaced
+// file keeps its mode; a new file gets the usual mode less the umask.
+//
+// Targets that are not regular files are never replaced: "-" is standard output, an existing
+// pipe, character device or socket is written in place (after the regular files of the set), and
+// a symbolic link keeps the link: the file it points to gets the new content.
 namespace gc {
 
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& what, std::string file = {})
+      : std::runtime_error(what), file_(std::move(file)) {}
+  // The name of the file of a set that failed, as the set gave it; empty when not known.
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
 };
+
+// A save that stopped after some of its files were replaced; the message says which.
+class PartialSaveError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// One file of a save: its name and its bytes exactly as they go into it.
+struct FileContent {
+  std::string path;
+  std::string bytes;
+};
+
+// The instrument's line ends: every "\n" becomes CR LF, on every platform.
+std::string WithCrLf(const std::string& text);
+
+enum class TargetKind {
+  StandardOutput,  // "-" (and the names of standard output, such as /dev/stdout)
+  Replace,         // a regular file, or a new one: written beside it and renamed over it
+  Direct,          // an existing pipe, character device or socket: written in place
+};
+
+struct ResolvedTarget {
+  TargetKind kind = TargetKind::Replace;
+  std::string path;  // the file that is written; for a symbolic link, the file it points to
+};
+
+// Whether the name stands for standard output: "-", /dev/stdout, /dev/fd/1, /proc/self/fd/1.
+bool NamesStandardOutput(const std::string& path);
+
+// What a target name stands for. Throws FileError for a directory, a block device and a chain of
+// symbolic links that does not end.
+ResolvedTarget ResolveTarget(const std::string& path);
+
+// Writes the set of files by the rules above; `standardOutput` takes the file named "-". Throws
+// FileError naming the file and the reason when the set cannot be written; unless the message
+// says otherwise, nothing was changed. Two names of the set that reach the same file are refused
+// before anything is written.
+void WriteFileSet(const std::vector<FileContent>& files, std::ostream& standardOutput);
+
+// Writes one file by the same rules.
+void WriteFile(const std::string& path, const std::string& bytes, std::ostream& standardOutput);
+
+// The temporary files of a save into `directory` that a killed save left: those whose process is
+// gone. Used by the save itself (which also removes the ones older than its lock) and by tests.
+std::vector<std::string> StaleTemporaryFiles(const std::string& directory);
 
 // The instrument's files end their lines in CR LF; files of this program's own (JSON) in LF.
 enum class LineEnds { CrLf, Lf };
 
+// A text file written as a whole, for writers that make it part by part.
 class TextFileWriter {
  public:
-  // Creates the temporary file; throws FileError naming `path` when it cannot be created.
-  explicit TextFileWriter(std::string path, LineEnds ends = LineEnds::CrLf);
-  ~TextFileWriter();  // discards the temporary file unless committed
-  TextFileWriter(const TextFileWriter&) = delete;
-  TextFileWriter& operator=(const TextFileWriter&) = delete;
-
-  void Write(const std::string& text);
-  // Flushes, closes and renames the temporary file over the target.
+  explicit TextFileWriter(std::string path, LineEnds ends = LineEnds::CrLf)
+      : path_(std::move(path)), ends_(ends) {}
+  void Write(const std::string& text) { text_ += text; }
+  // Writes the file by the rules of WriteFile.
   void Commit();
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
-  std::string tempPath_;
-  std::FILE* file_ = nullptr;
+  std::string text_;
   LineEnds ends_;
 };
 
-// Reads a whole file into a string; throws FileError when it cannot be opened.
+// Size limits of the files read, far above what real files hold.
+inline constexpr std::size_t kScanFileLimit = 1 << 20;     // a scan file is about 1.2 KB
+inline constexpr std::size_t kHeaderFileLimit = 64 << 10;  // a header file about 100 bytes
+inline constexpr std::size_t kDcfFileLimit = 1 << 20;      // a constants file about 1.5 KB
+
+// Reads a regular file of at most `limit` bytes. Throws FileError with the reason (missing,
+// not a regular file, too large, unreadable) otherwise; never waits on a pipe or device.
+std::string ReadRegularFile(const std::string& path, std::size_t limit);
+
+// Reads a whole regular file (no size limit beyond memory); throws FileError when it cannot.
 std::string ReadWholeFile(const std::string& path);
 
 }  // namespace gc

@@ -50,7 +50,7 @@ TEST(ProcessOptions, MistakesAreRefusedBeforeAnyWork) {
       {[](auto& o) { o.o3Temp = {"abc"}; }, "--o3-temp abc:"},
       {[](auto& o) { o.uncheck = {"6:1"}; }, "--uncheck 6:1: expected SLIT:SLOT"},
       {[](auto& o) { o.markOzone = -1; }, "--mark-ozone -1:"},
-      {[&](auto& o) { o.oldDcf = missing; }, "no such file."},
+      {[&](auto& o) { o.oldDcf = missing; }, "No such file or directory."},
       {[&](auto& o) { o.oldDcf = fifo; }, "not a regular file."},  // never opened: no hang
       {[&](auto& o) { o.oldDcf = dir.path().string(); }, "not a regular file."},
       {[&](auto& o) { o.out = missing; }, "--out " + missing + ": no such directory."},

@@ -87,6 +87,27 @@ TEST(ProcessClick, QuadraticModeFitsEverySlitAndAppendsTheSummary) {
   EXPECT_EQ(m.controls.Absorp.lines.size(), 2u);
 }
 
+// An ozone temperature far beyond the temperature-dependent table gives figures that are not
+// finite numbers: the run stops with an error naming one, and no page shows such a figure.
+TEST(ProcessClick, FiguresThatAreNotFiniteStopTheRunAndLeaveThePages) {
+  Model m;
+  ScriptedOperator op;
+  PutQuadraticTest(m, 5);
+  m.controls.bnSerdyuchenko.checked = true;
+  m.controls.BassNPaur.checked = false;
+  ProcessClick(m, op);
+  const std::vector<std::string> before = m.controls.Absorp.lines;
+  m.controls.O3T.text = "1e300";
+  try {
+    ProcessClick(m, op);
+    ADD_FAILURE() << "no error for " << m.controls.Absorp.lines.back();
+  } catch (const std::range_error& e) {
+    EXPECT_NE(std::string(e.what()).find("on the page Abs."), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(m.controls.Absorp.lines, before);
+  EXPECT_EQ(m.processedCubic, -1);  // Save refuses new coefficients
+}
+
 TEST(ProcessClick, ResolutionIsTheWavelengthSpanOfTheLinesWidth) {
   Model m;
   ScriptedOperator op;

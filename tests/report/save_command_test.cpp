@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "report_fixture.h"
 #include "shell/text_convert.h"
@@ -179,6 +180,21 @@ TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
 
 // --- Mends: nothing is written unless the whole save can be made. ---
 
+TEST(SaveClick, AFigureThatIsNotFiniteWritesNothing) {
+  TempDir dir;
+  const std::string previous = dir.Write("dcf1.185", "previous constants\r\n");
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  m->polynomials.dispersion[3][1] = std::numeric_limits<double>::quiet_NaN();
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_NE(op.warnings[0].find("which is not a finite number"), std::string::npos)
+      << op.warnings[0];
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"dcf1.185"});
+  EXPECT_EQ(ReadWholeFile(previous), "previous constants\r\n");
+}
+
 struct BadText {
   const char* what;
   Edit Controls::*field;
@@ -263,9 +279,13 @@ TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
 // can: nothing is written, and the previous report stays.
 TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
   TempDir dir;
-  // 241 characters: the resolution file's temporary name is one beyond the longest name allowed.
-  const std::string name = "dcf" + std::string(238, 'x');
-  const std::string previous = dir.Write("lf" + std::string(238, 'x'), "previous report\r\n");
+  // The resolution file's temporary name ("NAME.dwl.tmp-gratingcal-PID-XXXXXX") is one beyond
+  // the longest name allowed, the line data file's the longest.
+  const std::size_t suffix =
+      std::string(".tmp-gratingcal--xxxxxx").size() + std::to_string(::getpid()).size();
+  const std::string xs(252 - suffix - 3, 'x');
+  const std::string name = "dcf" + xs;
+  const std::string previous = dir.Write("lf" + xs, "previous report\r\n");
   auto m = QuadraticRun();
   ChooseDcf(*m, dir.path() / name);
   ScriptedOperator op;

@@ -90,6 +90,7 @@ TEST_F(BrowserTest, WidthLimitsDecideRejection) {
 }
 
 TEST_F(BrowserTest, FailedReadLeavesTheTableUntouched) {
+  dir.Write("dsp.185", test::HeaderText(138, 2669));
   ASSERT_TRUE(Load("w11106.185", 3000));
   dir.Write("w12106.185", "2000\r\n");
   EXPECT_FALSE(Load("w12106.185", 2000));
@@ -101,6 +102,7 @@ TEST_F(BrowserTest, FailedReadLeavesTheTableUntouched) {
 }
 
 TEST_F(BrowserTest, TwentyFirstWavelengthIsRefused) {
+  dir.Write("dsp.185", test::HeaderText(138, 2669));
   for (int k = 0; k < 20; ++k)
     ASSERT_TRUE(
         Load("w1" + std::to_string(k % 6) + "a" + std::to_string(k) + ".185", 2900 + 10 * k));

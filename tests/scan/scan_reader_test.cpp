@@ -65,6 +65,11 @@ TEST_F(ReaderTest, WithoutHeaderTheCalStepFieldIsTheScansCalStep) {
   ASSERT_TRUE(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
   EXPECT_EQ(m.scanCalStep, 141);
   EXPECT_EQ(m.controls.CalStep.font, FontColour::Red);
+  // Said once, with the values used.
+  ASSERT_TRUE(Read("w12106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))));
+  EXPECT_EQ(op.warnings, std::vector<std::string>{
+                             "Cannot read the header file dsp.185 beside the scan files (No such "
+                             "file or directory): ZERO 2669 and CalStep 141 are used instead."});
 }
 
 TEST_F(ReaderTest, WithoutHeaderABadFieldIsAConversionError) {
@@ -74,6 +79,7 @@ TEST_F(ReaderTest, WithoutHeaderABadFieldIsAConversionError) {
 }
 
 TEST_F(ReaderTest, WavelengthAndCountLimits) {
+  dir.Write("dsp.185", HeaderText(138, 2669));
   struct Case {
     double wavelength;
     const char* count;  // of row 5
@@ -128,6 +134,8 @@ TEST_F(ReaderTest, StepsAreClampedAndIgnoreSilencesTheRestOfTheFile) {
 
 TEST_F(ReaderTest, InstrumentWarningOnlyWhenTheExtensionChanges) {
   const std::string scan = ScanText(3000, Triangle(1000, 20, 1100, 55, 5000));
+  dir.Write("dsp.123", HeaderText(138, 2669));
+  dir.Write("dsp.124", HeaderText(138, 2669));
   ASSERT_TRUE(Read("w11106.123", scan));
   ASSERT_TRUE(Read("w11106.123", scan));
   EXPECT_TRUE(op.warnings.empty());
@@ -179,7 +187,7 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
     std::string expected;
   } cases[] = {
       {"missing file", "w11106.185", "",
-       "Cannot open the scan file w11106.185: it does not exist."},
+       "Cannot read the scan file w11106.185: it does not exist."},
       {"too few rows", "w11106.185", ScanText(3000, shortRows),
        "Cannot read the scan file w11106.185: it ends after 12 of its 20 rows."},
       {"nan count", "w11106.185", ScanText(3000, nanRows),
@@ -205,6 +213,7 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
   };
   for (const auto& c : cases) {
     TempDir d;
+    d.Write("dsp.185", HeaderText(138, 2669));
     ScriptedOperator o;
     const std::string path =
         c.text.empty() ? (d.path() / c.name).string() : d.Write(c.name, c.text);
@@ -217,7 +226,7 @@ TEST_F(ReaderTest, AFolderIsNoScanFile) {
   std::filesystem::create_directory(dir.path() / "w11106.185");
   EXPECT_FALSE(ReadScanFile(m, op, (dir.path() / "w11106.185").string(), rec));
   EXPECT_EQ(op.warnings, std::vector<std::string>{
-                             "Cannot open the scan file w11106.185: it is a folder, not a file."});
+                             "Cannot read the scan file w11106.185: it is a directory, not a regular file."});
 }
 
 // A file that cannot be used leaves the instrument, its header figures and the instrument check

@@ -1,0 +1,209 @@
+#include "shell/text_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a named pipe's reader gets until the writer closes it.
+std::string ReadWholeFileOfPipe(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every kind of target with what it gets.
+TEST(WriteFile, EachKindOfTargetGetsTheBytesItsOwnWay) {
+  test::TempDir dir;
+  const fs::path d = dir.path();
+
+  // A new file follows the umask; a replaced one keeps its mode.
+  WriteFile((d / "new").string(), "one", std::cout);
+  EXPECT_EQ(ReadWholeFile((d / "new").string()), "one");
+  EXPECT_EQ(ModeOf((d / "new").string()), 0666 & ~CurrentUmask());
+  const std::string kept = dir.Write("kept", "old");
+  ::chmod(kept.c_str(), 0600);
+  WriteFile(kept, "new", std::cout);
+  EXPECT_EQ(ReadWholeFile(kept), "new");
+  EXPECT_EQ(ModeOf(kept), 0600u);
+
+  // "-" and the names of standard output go to the stream given for it.
+  for (const char* name : {"-", "/dev/stdout"}) {
+    std::ostringstream out;
+    WriteFile(name, "record\n", out);
+    EXPECT_EQ(out.str(), "record\n") << name;
+  }
+
+  // A symbolic link keeps the link, also a dangling one; the file it points to gets the bytes.
+  const std::string target = dir.Write("target", "old");
+  fs::create_symlink("target", d / "link");
+  fs::create_symlink("absent", d / "dangling");
+  WriteFile((d / "link").string(), "through", std::cout);
+  WriteFile((d / "dangling").string(), "made", std::cout);
+  EXPECT_TRUE(fs::is_symlink(d / "link"));
+  EXPECT_TRUE(fs::is_symlink(d / "dangling"));
+  EXPECT_EQ(ReadWholeFile(target), "through");
+  EXPECT_EQ(ReadWholeFile((d / "absent").string()), "made");
+
+  // A device is written in place, never replaced.
+  WriteFile("/dev/null", "nothing", std::cout);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  // A named pipe: its reader gets the bytes and the pipe stays.
+  const fs::path pipe = d / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = ReadWholeFileOfPipe(pipe.string()); });
+  WriteFile(pipe.string(), "piped", std::cout);
+  reader.join();
+  EXPECT_EQ(read, "piped");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+
+  // A directory is refused by name.
+  try {
+    WriteFile(d.string(), "x", std::cout);
+    ADD_FAILURE() << "a directory was written";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("a directory"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"absent", "dangling", "kept", "link", "new", "pipe",
+                                                "target"}));
+}
+
+TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
+  test::TempDir dir;
+  const std::string first = dir.Write("first", "old first");
+  const std::string second = dir.Write("second", "old second");
+  const std::vector<FileContent> set{{first, "new first"},
+                                     {second, "new second"},
+                                     {(dir.path() / "missing" / "third").string(), "third"}};
+  try {
+    WriteFileSet(set, std::cout);
+    ADD_FAILURE() << "a file in a missing directory was written";
+  } catch (const PartialSaveError& e) {
+    ADD_FAILURE() << "a partial save: " << e.what();
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.file(), set[2].path);
+  }
+  EXPECT_EQ(ReadWholeFile(first), "old first");
+  EXPECT_EQ(ReadWholeFile(second), "old second");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
+  test::TempDir dir;
+  const std::string real = dir.Write("real.json", "old");
+  fs::create_symlink("real.json", dir.path() / "link.json");
+  const struct {
+    std::string a, b;
+  } cases[] = {
+      {real, (dir.path() / "." / "real.json").string()},
+      {real, (dir.path() / "link.json").string()},
+      {"-", "/dev/stdout"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    EXPECT_THROW(WriteFileSet({{c.a, "one"}, {c.b, "two"}}, out), FileError) << c.b;
+    EXPECT_EQ(ReadWholeFile(real), "old") << c.b;
+    EXPECT_EQ(out.str(), "") << c.b;
+  }
+}
+
+// A killed save leaves its temporary files; the next save into the directory removes those whose
+// process is gone or that are older than its lock, and leaves a live save's alone.
+TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
+  test::TempDir dir;
+  const std::string ownPid = std::to_string(::getpid());
+  const std::string gone = dir.Write("lf1.185.tmp-gratingcal-999999999-abcdef", "torn");
+  const std::string old = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
+  const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimes(old.c_str(), hourAgo), 0);
+  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), std::vector<std::string>{gone});
+  const std::string unrelated = dir.Write("notes.tmp", "mine");
+
+  WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"lf1.185", "notes.tmp"}));
+}
+
+// A second save into the same directory waits for the first one's lock.
+TEST(WriteFileSet, WaitsForAnotherSaveIntoTheSameDirectory) {
+  test::TempDir dir;
+  const int lock = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::atomic<bool> done = false;
+  std::thread save([&] {
+    WriteFile((dir.path() / "lf1.185").string(), "second", std::cout);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(fs::exists(dir.path() / "lf1.185"));
+  ::close(lock);
+  save.join();
+  EXPECT_EQ(ReadWholeFile((dir.path() / "lf1.185").string()), "second");
+}
+
+TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  test::TempDir dir;
+  const std::string small = dir.Write("small", "12345");
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ReadRegularFile(small, 5), "12345");
+  const struct {
+    std::string path;
+    std::size_t limit;
+    const char* reason;
+  } refused[] = {
+      {small, 4, "more than the 4 bytes"},
+      {pipe.string(), 100, "a named pipe"},  // and no wait for a writer
+      {dir.path().string(), 100, "a directory"},
+      {"/dev/zero", 100, "a character device"},
+      {(dir.path() / "absent").string(), 100, "No such file"},
+  };
+  for (const auto& c : refused) {
+    try {
+      ReadRegularFile(c.path, c.limit);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gc
