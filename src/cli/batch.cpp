@@ -1,8 +1,11 @@
 #include "cli/batch.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <ostream>
 
+#include "cli/campaign_command.h"
+#include "cli/compare_command.h"
 #include "cli/process_command.h"
 #include "cli/simulate_command.h"
 
@@ -102,9 +105,16 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   compareCmd->add_option("DCF2", compare.dcf2, "Second dispersion-constants file (required).")
       ->type_name("FILE")
       ->required();
-  compareCmd->add_option("--out", compare.out, "The bitmap (.bmp) to write (required).")
-      ->type_name("FILE")
-      ->required();
+  compareCmd
+      ->add_option("--out", compare.out,
+                   "The chart to write; its extension gives the format: .bmp, .png, .svg or "
+                   ".pdf. Default: none (--out or --csv is required).")
+      ->type_name("FILE");
+  compareCmd
+      ->add_option("--csv", compare.csv,
+                   "Write the plotted differences as numbers: CSV with slit, wavelength in "
+                   "Angstrom and difference in steps. Default: none.")
+      ->type_name("FILE");
   compareCmd->add_flag("--slit0", compare.slit0, "Show slit 0. Default: off.");
   compareCmd->add_flag("--extended", compare.extended,
                        "Extend the wavelength axis to 3630 Angstrom. Default: off.");
@@ -140,6 +150,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--calstep", simulate.calStep, "Cal step of the header file. Default: 138.")
       ->type_name("STEP");
 
+  CampaignOptions campaign;
+  CLI::App* campaignCmd = AddCampaignCommand(app, campaign);
+
   std::string commands;
   bool known = false;
   const std::string first = argv[1];
@@ -169,13 +182,8 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
 
   if (processCmd->parsed()) return RunProcessCommand(process, out, err);
   if (simulateCmd->parsed()) return RunSimulateCommand(simulate, out, err);
-  if (compareCmd->parsed()) {
-    if (!hooks.renderComparison) {
-      err << "gratingcal: this build cannot render charts.\n";
-      return 1;
-    }
-    return hooks.renderComparison(compare, err);
-  }
+  if (campaignCmd->parsed()) return RunCampaignCommand(campaign, hooks, std::cin, out, err);
+  if (compareCmd->parsed()) return RunCompareCommand(compare, hooks, err);
   return usage("a command is required: " + commands + ".");
 }
 
