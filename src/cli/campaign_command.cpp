@@ -99,7 +99,8 @@ nlohmann::ordered_json CampaignRecord(const Outcome& outcome) {
 
 std::optional<OzoneSumPoint> PlotPoint(const CampaignRow& row) {
   if (!row.ok() || !row.firstDay || !std::isfinite(row.ozoneSum)) return std::nullopt;
-  return OzoneSumPoint{row.instrument, row.firstDay->year, row.firstDay->dayOfYear, row.ozoneSum};
+  return OzoneSumPoint{row.instrument, row.firstDay->year, row.firstDay->dayOfYear, row.ozoneSum,
+                       row.ozoneSumUncertainty};
 }
 
 }  // namespace

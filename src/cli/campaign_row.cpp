@@ -71,6 +71,20 @@ void ReadRecord(const json& record, CampaignRow& row) {
   row.ozoneSum = Number(Member(figures, "ozone"));
   row.so2Sum = Number(Member(figures, "so2"));
   row.ozoneInSo2Sum = Number(Member(figures, "ozoneInSo2"));
+
+  const json& uncertainty = Member(record, "uncertainty");
+  const json& uWavelengths = Member(uncertainty, "slitWavelengths");
+  if (uWavelengths.is_array() && uWavelengths.size() == 6)
+    for (int s = 0; s < 6; ++s) row.wavelengthUncertainties[s] = Number(uWavelengths[s]);
+  row.ozoneSumUncertainty = Number(Member(uncertainty, "ozone"));
+  row.so2SumUncertainty = Number(Member(uncertainty, "so2"));
+  row.ozoneInSo2SumUncertainty = Number(Member(uncertainty, "ozoneInSo2"));
+  const json& comparison = Member(record, "comparison");
+  row.oldOzoneSum = Number(Member(comparison, "oldOzone"));
+  row.ozoneDifference = Number(Member(comparison, "ozoneDifference"));
+  row.ozoneZ = Number(Member(comparison, "ozoneZ"));
+  const json& significant = Member(comparison, "significant");
+  if (significant.is_boolean()) row.significant = significant.get<bool>() ? "true" : "false";
 }
 
 void AppendNumber(std::string& out, double value) {
@@ -130,7 +144,11 @@ std::string CampaignCsvHeader() {
   std::string header = "directory,instrument,first_day,last_day,mode,zero,calstep,lines_used";
   for (int s = 0; s < 6; ++s) header += ",rms_slit" + std::to_string(s) + "_A";
   for (int s = 0; s < 6; ++s) header += ",wavelength_slit" + std::to_string(s) + "_A";
-  header += ",ozone_sum,so2_sum,ozone_in_so2_sum,warnings,status\n";
+  header += ",ozone_sum,so2_sum,ozone_in_so2_sum";
+  for (int s = 0; s < 6; ++s) header += ",u_wavelength_slit" + std::to_string(s) + "_A";
+  header +=
+      ",u_ozone_sum,u_so2_sum,u_ozone_in_so2_sum,old_ozone_sum,ozone_difference,ozone_z,"
+      "significant,warnings,status\n";
   return header;
 }
 
@@ -161,6 +179,16 @@ std::string CampaignCsvLine(const CampaignRow& row) {
     line += ',';
     AppendNumber(line, value);
   }
+  for (double value : row.wavelengthUncertainties) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  for (double value : {row.ozoneSumUncertainty, row.so2SumUncertainty, row.ozoneInSo2SumUncertainty,
+                       row.oldOzoneSum, row.ozoneDifference, row.ozoneZ}) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  line += ',' + row.significant;
   line += ',' + std::to_string(row.warnings) + ',';
   AppendField(line, row.status);
   line += '\n';

@@ -24,6 +24,13 @@ struct CampaignRow {
   std::array<double, 6> residualRms{kNone, kNone, kNone, kNone, kNone, kNone};  // Angstrom
   std::array<double, 6> wavelengths{kNone, kNone, kNone, kNone, kNone, kNone};  // at ZERO + CalStep
   double ozoneSum = kNone, so2Sum = kNone, ozoneInSo2Sum = kNone;
+  // Standard uncertainties of the wavelengths (Angstrom) and of the sums.
+  std::array<double, 6> wavelengthUncertainties{kNone, kNone, kNone, kNone, kNone, kNone};
+  double ozoneSumUncertainty = kNone, so2SumUncertainty = kNone, ozoneInSo2SumUncertainty = kNone;
+  // Against the old constants file, when there is one: its ozone sum, the difference of the new
+  // one from it, that difference in standard uncertainties, and whether it is significant.
+  double oldOzoneSum = kNone, ozoneDifference = kNone, ozoneZ = kNone;
+  std::string significant;  // "true", "false" or empty without old constants
   int warnings = 0;
   std::string status;  // "ok" or the error text
   bool ok() const { return status == "ok"; }

@@ -160,6 +160,37 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
   }
 }
 
+TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {
+  test::TempDir tmp;
+  fs::create_directories(tmp.path() / "dcfs");
+  ProcessOptions save;
+  save.directory = kReal185;
+  save.dcf = (tmp.path() / "dcfs" / "dcf10519.185").string();
+  ASSERT_EQ(RunTest(save).status, 0);
+
+  CampaignOptions options;
+  options.directories = {kReal185, kReal214};
+  options.oldDcfDir = (tmp.path() / "dcfs").string();
+  options.csv = (tmp.path() / "t.csv").string();
+  const CampaignResult result = Campaign(options);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto csv = ParseCsv(ReadWholeFile(options.csv));
+  ASSERT_EQ(csv.size(), 3u);
+  const auto field = [&](std::size_t row, const std::string& name) {
+    return csv[row][static_cast<std::size_t>(std::find(csv[0].begin(), csv[0].end(), name) -
+                                             csv[0].begin())];
+  };
+  // The same test against its own constants: no difference to speak of.
+  EXPECT_NEAR(std::stod(field(1, "old_ozone_sum")), std::stod(field(1, "ozone_sum")), 1e-3);
+  EXPECT_EQ(field(1, "significant"), "false");
+  EXPECT_FALSE(field(1, "u_ozone_sum").empty());
+  EXPECT_EQ(field(1, "warnings"), "0");
+  // Instrument 214 has no constants there: it runs without them and says so.
+  EXPECT_EQ(field(2, "old_ozone_sum"), "");
+  EXPECT_EQ(field(2, "significant"), "");
+  EXPECT_EQ(field(2, "warnings"), "1");
+}
+
 TEST(Campaign, ReadsTheListFromStandardInputAndExpandsPatterns) {
   test::TempDir tmp;
   const std::string a = SimulatedTest(tmp, "a1", "111", 1);
