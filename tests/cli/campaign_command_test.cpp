@@ -144,11 +144,12 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
     single.directory = dir;
     single.cubic = true;
     single.out = (tmp.path() / "single" / fs::path(dir).filename()).string();
+    fs::create_directories(single.out);
     const TestRun run = RunTest(single, true);
     ASSERT_EQ(run.status, 0) << run.messages;
     EXPECT_EQ(csv[i + 1][column("status")], "ok");
-    EXPECT_NEAR(std::stod(csv[i + 1][column("ozone_sum")]),
-                (*run.record)["absorptionSummary"]["ozone"].get<double>(), 5e-5);
+    EXPECT_EQ(std::stod(csv[i + 1][column("ozone_sum")]),
+              (*run.record)["absorptionSummary"]["fullPrecision"]["ozone"].get<double>());
     EXPECT_TRUE(Comparable(records[i]) == Comparable(*run.record))
         << dir << json::diff(Comparable(records[i]), Comparable(*run.record)).dump();
     for (const char* file : {"lf", "lf.dat"}) {
