@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
+#include "cli/campaign_command.h"
+#include "cli/compare_command.h"
 #include "cli/process_command.h"
 #include "cli/simulate_command.h"
 
@@ -121,9 +124,16 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   compareCmd->add_option("DCF2", compare.dcf2, "Second dispersion-constants file (required).")
       ->type_name("FILE")
       ->required();
-  compareCmd->add_option("--out", compare.out, "The bitmap (.bmp) to write (required).")
-      ->type_name("FILE")
-      ->required();
+  compareCmd
+      ->add_option("--out", compare.out,
+                   "The chart to write; its extension gives the format: .bmp, .png, .svg or "
+                   ".pdf. Default: none (--out or --csv is required).")
+      ->type_name("FILE");
+  compareCmd
+      ->add_option("--csv", compare.csv,
+                   "Write the plotted differences as numbers: CSV with slit, wavelength in "
+                   "Angstrom and difference in steps. Default: none.")
+      ->type_name("FILE");
   compareCmd->add_flag("--slit0", compare.slit0, "Show slit 0. Default: off.");
   compareCmd->add_flag("--extended", compare.extended,
                        "Extend the wavelength axis to 3630 Angstrom. Default: off.");
@@ -159,6 +169,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--calstep", simulate.calStep, "Cal step of the header file. Default: 138.")
       ->type_name("STEP");
 
+  CampaignOptions campaign;
+  CLI::App* campaignCmd = AddCampaignCommand(app, campaign);
+
   std::string commands;
   bool known = false;
   const std::string first = argv[1];
@@ -188,13 +201,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
 
   if (processCmd->parsed()) return CheckOutput(RunProcessCommand(process, out, err), out, err);
   if (simulateCmd->parsed()) return CheckOutput(RunSimulateCommand(simulate, out, err), out, err);
-  if (compareCmd->parsed()) {
-    if (!hooks.renderComparison) {
-      err << "gratingcal: this build cannot render charts.\n";
-      return 1;
-    }
-    return hooks.renderComparison(compare, err);
-  }
+  if (campaignCmd->parsed())
+    return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);
+  if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
   return usage("a command is required: " + commands + ".");
 }
 

@@ -12,11 +12,15 @@ struct CompareOptions {
   std::string dcf1, dcf2, out;
   bool slit0 = false;
   bool extended = false;
+  std::string csv;
 };
 
-// What the window side lends the batch mode: rendering the comparison chart as a bitmap.
+struct DrawingEntries;
+
+// What the program lends the batch mode: the drawing layer, loaded on first use. It returns
+// nothing, with the reason written to `err`, when it cannot be loaded.
 struct BatchHooks {
-  std::function<int(const CompareOptions&, std::ostream& err)> renderComparison;
+  std::function<const DrawingEntries*(std::ostream& err)> drawing;
 };
 
 // The program's version, as `--version` prints it after the program's name.

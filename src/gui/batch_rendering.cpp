@@ -7,6 +7,7 @@
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "render/chart_file.h"
 #include "shell/model.h"
 
 namespace gc {
@@ -28,8 +29,8 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
   window.show();
   ChartView& chart = window.ComparisonChart();
   LayOutOffscreen(chart, chart.size());
-  if (!WriteChartBitmap(chart, QString::fromStdString(options.out))) {
-    err << "gratingcal: error: cannot write the bitmap " << options.out << ".\n";
+  if (!WriteChartFile(chart, options.out, &error)) {
+    err << "gratingcal: error: " << error << '\n';
     return 1;
   }
   return 0;

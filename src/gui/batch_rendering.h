@@ -7,8 +7,9 @@
 namespace gc {
 
 // `gratingcal compare`: the comparison chart of two dispersion-constants files written as a
-// bitmap, exactly as the window's "DCF diff" page saves it at the window's designed size. Needs
-// an application object (the offscreen platform serves). Returns the exit status.
+// picture in the format of the file's extension (BMP exactly as the window's "DCF diff" page
+// saves it) at the window's designed size. Needs an application object (the offscreen platform
+// serves). Returns the exit status.
 int RenderComparison(const CompareOptions& options, std::ostream& err);
 
 }  // namespace gc

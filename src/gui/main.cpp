@@ -1,41 +1,68 @@
-#include <QApplication>
-#include <QMessageBox>
-#include <exception>
+// The program: the batch commands run here without any GUI library; the window and the commands
+// that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
-#include <memory>
+#include <string>
 
 #include "cli/batch.h"
-#include "gui/batch_rendering.h"
-#include "gui/main_window.h"
-#include "gui/qt_operator.h"
-#include "shell/model.h"
+#include "cli/drawing.h"
+
+namespace {
+
+// The module sits at a fixed place relative to the executable, in the build tree and installed.
+std::filesystem::path ModulePath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return exe.parent_path() / GRATINGCAL_MODULE_RELATIVE_PATH;
+}
+
+// Loads the drawing module once; nothing, with the reason on `err`, when it cannot be loaded.
+const gc::DrawingEntries* LoadDrawing(std::ostream& err) {
+  static const gc::DrawingEntries* entries = nullptr;
+  if (entries) return entries;
+  const std::string path = ModulePath().string();
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    err << "gratingcal: cannot load the drawing module " << path << ": " << ::dlerror() << '\n';
+    return nullptr;
+  }
+  const auto get =
+      reinterpret_cast<gc::DrawingEntriesFunction>(::dlsym(module, gc::kDrawingEntriesSymbol));
+  if (!get) {
+    err << "gratingcal: " << path << " is not gratingcal's drawing module.\n";
+    return nullptr;
+  }
+  entries = get();
+  return entries;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // The command line runs headless, before any window exists.
   gc::BatchHooks hooks;
-  hooks.renderComparison = [&argc, argv](const gc::CompareOptions& options, std::ostream& err) {
-    // Headless: the chart is drawn offscreen, no display needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    gc::SetUpApplication();
-    return gc::RenderComparison(options, err);
-  };
+  hooks.drawing = LoadDrawing;
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
 
-  QApplication app(argc, argv);
-  gc::SetUpApplication();
-  try {
-    auto model = std::make_unique<gc::Model>();
-    gc::QtOperator op;
-    gc::MainWindow window(*model, op);
-    op.SetParent(&window);
-    window.move(1, 1);
-    window.show();
-    return QApplication::exec();
-  } catch (const std::exception& e) {
-    // Handlers report their own errors; this is what escapes start-up itself.
-    QMessageBox::critical(nullptr, QApplication::applicationName(),
-                          QString::fromStdString(e.what()));
-    return 0;
+  if (!HasDisplay()) {
+    std::cerr << "gratingcal: no display to open the window on (neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set).\n"
+                 "Run a batch command instead, e.g. gratingcal process DIR (see gratingcal "
+                 "--help), or set DISPLAY to a running X server.\n";
+    return 1;
   }
+  const gc::DrawingEntries* drawing = LoadDrawing(std::cerr);
+  if (!drawing) return 1;
+  return drawing->window(argc, argv);
 }

@@ -1,0 +1,142 @@
+// Whole-process figures of the program, each the median of many runs, printed beside the cost of
+// starting a program that does nothing (/bin/true): `gratingcal --version`; `process` of a
+// simulated test of 120 scans in cubic mode with the save of its reports; `campaign` of 100
+// simulated tests on 2 worker threads; the peak memory of `campaign` over 1,000 tests.
+// The tests are simulated once into the temporary directory and kept for later runs.
+// Usage: bench_program [repetitions]
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fit/simulator.h"
+#include "shell/model.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Spawned {
+  double ms = 0;
+  long maxRssKb = 0;
+  int status = -1;
+};
+
+// Runs a program to its end, standard input from `input` (or /dev/null), output to /dev/null.
+Spawned RunOnce(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Spawned result;
+  const auto start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return result;
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  result.maxRssKb = usage.ru_maxrss;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+double MedianMs(int repetitions, const std::vector<std::string>& args,
+                const std::string& input = "/dev/null") {
+  std::vector<double> times;
+  for (int i = 0; i < repetitions; ++i) {
+    const Spawned run = RunOnce(args, input);
+    if (run.status != 0) {
+      std::fprintf(stderr, "%s exited with %d\n", args[0].c_str(), run.status);
+      std::exit(1);
+    }
+    times.push_back(run.ms);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// `count` simulated tests below `root`, made once; their directories listed one per line in
+// `root`/list, which is returned.
+std::string SimulatedTests(const fs::path& root, int count) {
+  const fs::path list = root / "list";
+  if (fs::exists(list)) return list.string();
+  fs::create_directories(root);
+  std::ofstream out(root / "list.tmp");
+  for (int i = 0; i < count; ++i) {
+    gc::SimulationSettings settings;
+    settings.seed = static_cast<std::uint64_t>(i + 1);
+    settings.instrument = std::to_string(100 + i % 50);
+    const fs::path dir = root / ("test" + std::to_string(i));
+    fs::remove_all(dir);
+    gc::WriteSimulatedTest(dir.string(), settings);
+    out << dir.string() << '\n';
+  }
+  out.close();
+  fs::rename(root / "list.tmp", list);
+  return list.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
+  const std::string program = (fs::path(argv[0]).parent_path() / "gratingcal").string();
+  const fs::path root = fs::temp_directory_path() / "gratingcal-bench-program";
+
+  // The 120-scan test of bench_batch: 20 made-up lines on all six slits.
+  const fs::path bench = root / "bench120";
+  if (!fs::exists(bench / "dsp.999")) {
+    gc::SimulationSettings settings;
+    for (int k = 0; k < gc::kUsedSlots; ++k)
+      settings.customLines.push_back(
+          {static_cast<char>('a' + k), 3040.0 + 24.0 * k, "bench", 12000});
+    fs::remove_all(bench);
+    gc::WriteSimulatedTest(bench.string(), settings);
+  }
+  const std::string list100 = SimulatedTests(root / "tests100", 100);
+  const std::string list1000 = SimulatedTests(root / "tests1000", 1000);
+  const fs::path out = root / "out";
+  fs::create_directories(out);
+
+  const double trueMs = MedianMs(repetitions, {"/bin/true"});
+  const double versionMs = MedianMs(repetitions, {program, "--version"});
+  const double processMs =
+      MedianMs(repetitions, {program, "process", bench.string(), "--cubic", "--out", out.string()});
+  const int campaignRuns = std::max(3, repetitions / 4);
+  const double campaignMs =
+      MedianMs(campaignRuns, {program, "campaign", "-", "--jobs", "2"}, list100);
+  const Spawned big =
+      RunOnce({program, "campaign", "-", "--jobs", "2", "--csv", (out / "campaign.csv").string()},
+              list1000);
+
+  std::printf("whole process, median of %d runs (campaign: %d runs); cores: %u\n", repetitions,
+              campaignRuns, std::max(1u, std::thread::hardware_concurrency()));
+  std::printf("/bin/true (start-up of any program)     %8.2f ms\n", trueMs);
+  std::printf("gratingcal --version                    %8.2f ms\n", versionMs);
+  std::printf("gratingcal process, 120 scans, cubic,   %8.2f ms\n", processMs);
+  std::printf("  with the save of its reports\n");
+  std::printf("gratingcal campaign, 100 tests, 2 jobs  %8.2f ms\n", campaignMs);
+  std::printf("gratingcal campaign, 1000 tests, 2 jobs %8.2f ms, peak memory %.1f MB (status %d)\n",
+              big.ms, big.maxRssKb / 1024.0, big.status);
+  return 0;
+}

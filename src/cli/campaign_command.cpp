@@ -1,0 +1,298 @@
+#include "cli/campaign_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "cli/campaign_inputs.h"
+#include "cli/campaign_row.h"
+#include "cli/drawing.h"
+#include "cli/test_run.h"
+#include "render/chart_format.h"
+#include "shell/byte_file.h"
+
+namespace gc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The outcome of one test, held only from its completion until its row is written.
+struct Outcome {
+  CampaignRow row;
+  std::optional<nlohmann::ordered_json> record;
+};
+
+// Runs the tests on worker threads and hands out their outcomes in the order given. A worker
+// does not start a test more than `window` places ahead of the next one to hand out, so that
+// outcomes waiting for a slow test stay few.
+class CampaignRunner {
+ public:
+  CampaignRunner(std::size_t count, int jobs, std::function<Outcome(std::size_t)> run)
+      : outcomes_(count), run_(std::move(run)), window_(static_cast<std::size_t>(jobs) * 4) {
+    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+  }
+  ~CampaignRunner() {
+    for (std::thread& t : workers_) t.join();
+  }
+
+  // The outcome of test `i`, waiting until it is there; call for 0, 1, 2, ... in turn.
+  Outcome Take(std::size_t i) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return outcomes_[i].has_value(); });
+    Outcome outcome = std::move(*outcomes_[i]);
+    outcomes_[i].reset();
+    taken_ = i + 1;
+    room_.notify_all();
+    return outcome;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return next_ >= outcomes_.size() || next_ < taken_ + window_; });
+        if (next_ >= outcomes_.size()) return;
+        i = next_++;
+      }
+      Outcome outcome = run_(i);
+      std::lock_guard lock(mutex_);
+      outcomes_[i] = std::move(outcome);
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_, room_;
+  std::vector<std::optional<Outcome>> outcomes_;
+  std::function<Outcome(std::size_t)> run_;
+  std::size_t window_;
+  std::size_t next_ = 0, taken_ = 0;
+  std::vector<std::thread> workers_;
+};
+
+// The per-test record of the JSON array: the record of the run (the same as `process --json`
+// writes) with the test's status; a test that gave no record gets its directory and status.
+nlohmann::ordered_json CampaignRecord(const Outcome& outcome) {
+  nlohmann::ordered_json record =
+      outcome.record ? *outcome.record : nlohmann::ordered_json::object();
+  if (!record.contains("inputDirectory")) record["inputDirectory"] = outcome.row.directory;
+  record["status"] = outcome.row.ok() ? "ok" : "failed";
+  if (!outcome.row.ok()) record["error"] = outcome.row.status;
+  return record;
+}
+
+std::optional<OzoneSumPoint> PlotPoint(const CampaignRow& row) {
+  if (!row.ok() || !row.firstDay || !std::isfinite(row.ozoneSum)) return std::nullopt;
+  return OzoneSumPoint{row.instrument, row.firstDay->year, row.firstDay->dayOfYear, row.ozoneSum,
+                       row.ozoneSumUncertainty};
+}
+
+}  // namespace
+
+CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
+  CLI::App* cmd = app.add_subcommand(
+      "campaign",
+      "Process many dispersion test directories, each as `process` would, on worker threads, and "
+      "summarise them.");
+  cmd->add_option("DIR", o.directories,
+                  "test directories; patterns are expanded; - reads one directory per line from "
+                  "standard input")
+      ->required();
+  ProcessOptions& p = o.processing;
+  cmd->add_option("--day", p.day, "day filter: load only files named w??DAY*.*");
+  cmd->add_option("--zero", p.zero, "ZERO, typed after loading")->expected(1);
+  cmd->add_option("--calstep", p.calStep, "cal step, typed after loading")->expected(1);
+  cmd->add_option("--step-range", p.stepRange, "half-width of the candidate cal steps")
+      ->expected(1);
+  cmd->add_flag("--cubic", p.cubic, "joint cubic fit through the grating model");
+  cmd->add_flag("--serdyuchenko", p.serdyuchenko, "Serdyuchenko ozone cross-sections");
+  cmd->add_option("--o3-temp", p.o3Temp, "ozone temperature in degrees Celsius")->expected(1);
+  cmd->add_flag("--chkd-only", p.checkedOnly, "line data file: checked lines only");
+  cmd->add_option("--old-dcf", p.oldDcf, "old dispersion-constants file for every test");
+  cmd->add_option("--uncheck", p.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
+  cmd->add_option("--mark-ozone", p.markOzone, "press \"MK O3\" N times before processing")
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+  cmd->add_flag("--ignore-step-warnings", p.ignoreStepWarnings,
+                "answer step warnings with Ignore instead of OK");
+  cmd->add_option("--out", o.out, "save each test's reports into ROOT/<directory name>/");
+  cmd->add_option("--old-dcf-dir", o.oldDcfDir,
+                  "for a test of instrument N, the latest file dcfDDDYY.N here dated no later "
+                  "than the test is its old constants file");
+  cmd->add_option("--csv", o.csv, "write one row per test to this CSV file");
+  cmd->add_option("--json", o.json, "write the record of every test to this JSON file");
+  cmd->add_option("--plot", o.plot,
+                  "draw the ozone sum per test against its date: .png or .svg (also .bmp, .pdf)");
+  cmd->add_option("--jobs", o.jobs, "worker threads (default: the number of cores)")
+      ->check(CLI::Range(1, 256));
+  return cmd;
+}
+
+int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, std::istream& in,
+                       std::ostream& out, std::ostream& err) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!options.plot.empty() && !ChartFormatOf(options.plot)) {
+    err << "gratingcal: campaign --plot " << options.plot
+        << ": the extension gives the picture's format: .png or .svg (also .bmp, .pdf).\n";
+    return 2;
+  }
+  if (!options.oldDcfDir.empty() && !options.processing.oldDcf.empty()) {
+    err << "gratingcal: campaign: give --old-dcf or --old-dcf-dir, not both.\n";
+    return 2;
+  }
+  std::error_code ec;
+  if (!options.oldDcfDir.empty() && !fs::is_directory(options.oldDcfDir, ec)) {
+    err << "gratingcal: campaign --old-dcf-dir " << options.oldDcfDir << ": not a directory.\n";
+    return 2;
+  }
+  if (!options.out.empty() && !fs::is_directory(options.out, ec)) {
+    err << "gratingcal: campaign --out " << options.out << ": not a directory.\n";
+    return 2;
+  }
+
+  // The processing options are the same for every test: checked once, before any work.
+  ProcessOptions common = options.processing;
+  common.directory = ".";
+  if (const auto mistake = CheckProcessOptions(common)) {
+    err << *mistake << '\n';
+    return 2;
+  }
+
+  const std::vector<CampaignInput> inputs = ExpandCampaignInputs(options.directories, in);
+  if (inputs.empty()) {
+    err << "gratingcal: campaign: no test directories given.\n";
+    return 2;
+  }
+  const std::vector<std::string> names = UniqueReportNames(inputs);
+
+  // The tables are written beside their targets as the rows come and put in place at the end.
+  std::unique_ptr<ByteFileWriter> csv, json;
+  try {
+    if (!options.csv.empty()) {
+      csv = std::make_unique<ByteFileWriter>(options.csv);
+      csv->Write(CampaignCsvHeader());
+    }
+    if (!options.json.empty()) {
+      json = std::make_unique<ByteFileWriter>(options.json);
+      json->Write("[");
+    }
+  } catch (const FileError& e) {
+    err << "gratingcal: campaign: " << e.what() << '\n';
+    return 2;
+  }
+
+  const auto runOne = [&](std::size_t i) -> Outcome {
+    const CampaignInput& input = inputs[i];
+    if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
+    ProcessOptions test = options.processing;
+    test.directory = input.directory;
+    test.json.clear();
+    test.dcf.clear();
+    if (!options.out.empty()) {
+      test.out = (fs::path(options.out) / names[i]).string();
+      std::error_code outEc;
+      fs::create_directories(test.out, outEc);
+      if (outEc)
+        return {FailedCampaignRow(input.directory,
+                                  "cannot make the directory " + test.out + ": " + outEc.message()),
+                {}};
+    }
+    if (!options.oldDcfDir.empty()) {
+      const std::string instrument = InstrumentOfDirectory(input.directory);
+      std::optional<ScanDay> first;
+      std::error_code dirEc;
+      for (fs::directory_iterator it(input.directory, dirEc), end; !dirEc && it != end;
+           it.increment(dirEc)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
+        const auto day = ScanDayOfName(name);
+        if (day && (!first || *day < *first)) first = day;
+      }
+      test.oldDcf = ChooseOldDcf(options.oldDcfDir, instrument, first);
+    }
+    TestRun run = RunTest(test, true);
+    if (!options.oldDcfDir.empty() && test.oldDcf.empty() && run.status == 0)
+      run.warnings.push_back("no old constants file of this instrument in " + options.oldDcfDir);
+    Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record)};
+    return outcome;
+  };
+
+  int jobs = options.jobs;
+  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), inputs.size()));
+  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+
+  std::size_t failed = 0;
+  std::vector<OzoneSumPoint> plotPoints;
+  std::string outputError;
+  {
+    CampaignRunner runner(inputs.size(), jobs, runOne);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      Outcome outcome = runner.Take(i);
+      if (!outcome.row.ok()) ++failed;
+      if (progress) err << "\r\033[K";
+      out << CampaignSummaryLine(outcome.row) << std::flush;
+      if (progress)
+        err << "[" << i + 1 << "/" << inputs.size() << "] " << failed << " failed" << std::flush;
+      if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
+      try {
+        if (csv) csv->Write(CampaignCsvLine(outcome.row));
+        if (json) json->Write((i ? ",\n" : "\n") + CampaignRecord(outcome).dump(2));
+      } catch (const FileError& e) {
+        if (outputError.empty()) outputError = e.what();
+        csv.reset();
+        json.reset();
+      }
+    }
+  }
+  if (progress) err << "\r\033[K" << std::flush;
+
+  int status = failed ? 1 : 0;
+  try {
+    if (csv) csv->Commit();
+    if (json) {
+      json->Write("\n]\n");
+      json->Commit();
+    }
+  } catch (const FileError& e) {
+    if (outputError.empty()) outputError = e.what();
+  }
+  if (!outputError.empty()) {
+    err << "gratingcal: error: " << outputError << '\n';
+    status = 1;
+  }
+  if (!options.plot.empty()) {
+    const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+    if (!drawing) {
+      if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
+      status = 1;
+    } else if (!drawing->ozoneSumPlot(plotPoints, options.plot, err)) {
+      status = 1;
+    }
+  }
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  char total[160];
+  std::snprintf(total, sizeof total, "tests %zu, succeeded %zu, failed %zu, time %.2f s\n",
+                inputs.size(), inputs.size() - failed, failed, seconds);
+  out << total << std::flush;
+  return status;
+}
+
+}  // namespace gc

@@ -1,0 +1,215 @@
+#include "cli/campaign_row.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace gc {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+double Number(const json& value) {
+  return value.is_number() ? value.get<double>() : CampaignRow::kNone;
+}
+
+// A member of an object, or null when the object or the member is missing.
+const json& Member(const json& object, const char* key) {
+  static const json null;
+  if (!object.is_object()) return null;
+  const auto it = object.find(key);
+  return it == object.end() ? null : *it;
+}
+
+std::string Text(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<long long>());
+  if (value.is_number()) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+    return std::string(buffer, result.ptr);
+  }
+  return {};
+}
+
+void ReadRecord(const json& record, CampaignRow& row) {
+  const json& settings = Member(record, "settings");
+  if (row.instrument.empty()) row.instrument = Text(Member(settings, "instrumentNumber"));
+  if (settings.is_object()) {
+    const json& processedCubic = Member(settings, "processedCubic");
+    const bool cubic = processedCubic.is_number() ? processedCubic.get<int>() == 1
+                                                  : Member(settings, "cubic") == true;
+    row.mode = cubic ? "cubic" : "quadratic";
+    row.zero = Text(Member(settings, "zero"));
+    row.calStep = Text(Member(settings, "calStep"));
+  }
+  const json& points = Member(record, "fitPoints");
+  if (points.is_array()) {
+    std::array<double, 6> sum{};
+    std::array<int, 6> count{};
+    for (const json& p : points) {
+      const json& slit = Member(p, "slit");
+      const double residual = Number(Member(p, "residual"));
+      if (!slit.is_number_integer() || !std::isfinite(residual)) continue;
+      const int s = slit.get<int>();
+      if (s < 0 || s >= 6) continue;
+      sum[s] += residual * residual;
+      ++count[s];
+      ++row.linesUsed;
+    }
+    for (int s = 0; s < 6; ++s)
+      if (count[s] > 0) row.residualRms[s] = std::sqrt(sum[s] / count[s]);
+  }
+  // The full-precision figures where the record has them, else the figures as displayed.
+  const json& summary = Member(record, "absorptionSummary");
+  const json& full = Member(summary, "fullPrecision");
+  const json& figures = full.is_object() ? full : summary;
+  const json& wavelengths = Member(figures, "wavelengths");
+  if (wavelengths.is_array() && wavelengths.size() == 6)
+    for (int s = 0; s < 6; ++s) row.wavelengths[s] = Number(wavelengths[s]);
+  row.ozoneSum = Number(Member(figures, "ozone"));
+  row.so2Sum = Number(Member(figures, "so2"));
+  row.ozoneInSo2Sum = Number(Member(figures, "ozoneInSo2"));
+
+  const json& uncertainty = Member(record, "uncertainty");
+  const json& uWavelengths = Member(uncertainty, "slitWavelengths");
+  if (uWavelengths.is_array() && uWavelengths.size() == 6)
+    for (int s = 0; s < 6; ++s) row.wavelengthUncertainties[s] = Number(uWavelengths[s]);
+  row.ozoneSumUncertainty = Number(Member(uncertainty, "ozone"));
+  row.so2SumUncertainty = Number(Member(uncertainty, "so2"));
+  row.ozoneInSo2SumUncertainty = Number(Member(uncertainty, "ozoneInSo2"));
+  const json& comparison = Member(record, "comparison");
+  row.oldOzoneSum = Number(Member(comparison, "oldOzone"));
+  row.ozoneDifference = Number(Member(comparison, "ozoneDifference"));
+  row.ozoneZ = Number(Member(comparison, "ozoneZ"));
+  const json& significant = Member(comparison, "significant");
+  if (significant.is_boolean()) row.significant = significant.get<bool>() ? "true" : "false";
+}
+
+void AppendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) return;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void AppendField(std::string& out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run) {
+  CampaignRow row;
+  row.directory = directory;
+  for (const LoadedFile& file : run.files) {
+    if (!file.stored) continue;
+    const auto day = ScanDayOfName(file.name);
+    if (!day) continue;
+    if (!row.firstDay || *day < *row.firstDay) row.firstDay = day;
+    if (!row.lastDay || *day > *row.lastDay) row.lastDay = day;
+    if (row.instrument.empty()) {
+      const auto dot = file.name.rfind('.');
+      if (dot != std::string::npos) row.instrument = file.name.substr(dot + 1);
+    }
+  }
+  if (run.record) ReadRecord(*run.record, row);
+  row.warnings = static_cast<int>(run.warnings.size());
+  if (run.status == 0) {
+    row.status = "ok";
+  } else {
+    row.status = run.error.empty() ? "failed with status " + std::to_string(run.status) : run.error;
+  }
+  return row;
+}
+
+CampaignRow FailedCampaignRow(const std::string& directory, const std::string& error) {
+  CampaignRow row;
+  row.directory = directory;
+  row.status = error;
+  return row;
+}
+
+std::string CampaignCsvHeader() {
+  std::string header = "directory,instrument,first_day,last_day,mode,zero,calstep,lines_used";
+  for (int s = 0; s < 6; ++s) header += ",rms_slit" + std::to_string(s) + "_A";
+  for (int s = 0; s < 6; ++s) header += ",wavelength_slit" + std::to_string(s) + "_A";
+  header += ",ozone_sum,so2_sum,ozone_in_so2_sum";
+  for (int s = 0; s < 6; ++s) header += ",u_wavelength_slit" + std::to_string(s) + "_A";
+  header +=
+      ",u_ozone_sum,u_so2_sum,u_ozone_in_so2_sum,old_ozone_sum,ozone_difference,ozone_z,"
+      "significant,warnings,status\n";
+  return header;
+}
+
+std::string CampaignCsvLine(const CampaignRow& row) {
+  std::string line;
+  AppendField(line, row.directory);
+  line += ',';
+  AppendField(line, row.instrument);
+  line += ',';
+  if (row.firstDay) line += IsoDate(*row.firstDay);
+  line += ',';
+  if (row.lastDay) line += IsoDate(*row.lastDay);
+  line += ',' + row.mode + ',';
+  AppendField(line, row.zero);
+  line += ',';
+  AppendField(line, row.calStep);
+  line += ',';
+  if (!row.mode.empty()) line += std::to_string(row.linesUsed);
+  for (double value : row.residualRms) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  for (double value : row.wavelengths) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  for (double value : {row.ozoneSum, row.so2Sum, row.ozoneInSo2Sum}) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  for (double value : row.wavelengthUncertainties) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  for (double value : {row.ozoneSumUncertainty, row.so2SumUncertainty, row.ozoneInSo2SumUncertainty,
+                       row.oldOzoneSum, row.ozoneDifference, row.ozoneZ}) {
+    line += ',';
+    AppendNumber(line, value);
+  }
+  line += ',' + row.significant;
+  line += ',' + std::to_string(row.warnings) + ',';
+  AppendField(line, row.status);
+  line += '\n';
+  return line;
+}
+
+std::string CampaignSummaryLine(const CampaignRow& row) {
+  std::string line = row.ok() ? "ok      " : "FAILED  ";
+  line += row.directory;
+  if (!row.instrument.empty()) line += "  instrument " + row.instrument;
+  if (row.firstDay) line += "  " + IsoDate(*row.firstDay);
+  if (!row.mode.empty()) line += "  " + row.mode;
+  if (std::isfinite(row.ozoneSum)) {
+    char sum[32];
+    std::snprintf(sum, sizeof sum, "  ozone sum %.4f", row.ozoneSum);
+    line += sum;
+  }
+  line += "  warnings " + std::to_string(row.warnings);
+  if (!row.ok()) line += "  error: " + row.status;
+  line += '\n';
+  return line;
+}
+
+}  // namespace gc

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "cli/campaign_inputs.h"
+#include "cli/test_run.h"
+
+// One test of a campaign as a row: what the summary line, the CSV table, the JSON array and the
+// chart show of it.
+namespace gc {
+
+struct CampaignRow {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+  std::string directory;
+  std::string instrument;
+  std::optional<ScanDay> firstDay, lastDay;  // of the stored scan files
+  std::string mode;                          // "cubic" or "quadratic"; empty when not processed
+  std::string zero, calStep;
+  int linesUsed = 0;  // fit points of all slits
+  std::array<double, 6> residualRms{kNone, kNone, kNone, kNone, kNone, kNone};  // Angstrom
+  std::array<double, 6> wavelengths{kNone, kNone, kNone, kNone, kNone, kNone};  // at ZERO + CalStep
+  double ozoneSum = kNone, so2Sum = kNone, ozoneInSo2Sum = kNone;
+  // Standard uncertainties of the wavelengths (Angstrom) and of the sums.
+  std::array<double, 6> wavelengthUncertainties{kNone, kNone, kNone, kNone, kNone, kNone};
+  double ozoneSumUncertainty = kNone, so2SumUncertainty = kNone, ozoneInSo2SumUncertainty = kNone;
+  // Against the old constants file, when there is one: its ozone sum, the difference of the new
+  // one from it, that difference in standard uncertainties, and whether it is significant.
+  double oldOzoneSum = kNone, ozoneDifference = kNone, ozoneZ = kNone;
+  std::string significant;  // "true", "false" or empty without old constants
+  int warnings = 0;
+  std::string status;  // "ok" or the error text
+  bool ok() const { return status == "ok"; }
+};
+
+// The row of a test run on `directory`; `run.record` is read when there is one.
+CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run);
+// The row of an entry that could not be run at all.
+CampaignRow FailedCampaignRow(const std::string& directory, const std::string& error);
+
+// The CSV table: the header row and one row per test, comma-separated, fields quoted where they
+// hold a comma, a quote or a line break; empty fields for what was not computed; LF line ends.
+std::string CampaignCsvHeader();
+std::string CampaignCsvLine(const CampaignRow& row);
+
+// The line on standard output as the test completes.
+std::string CampaignSummaryLine(const CampaignRow& row);
+
+}  // namespace gc

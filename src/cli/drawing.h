@@ -1,0 +1,40 @@
+#pragma once
+
+#include <iosfwd>
+#include <limits>
+#include <string>
+#include <vector>
+
+// What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
+// the picture writers) lives in a module that the program loads only when a command draws, so
+// that the batch commands start without the GUI libraries. A new drawing command is one more
+// entry here and one more in the module.
+namespace gc {
+
+struct CompareOptions;
+
+// One test of a campaign on the chart of ozone sums against the date.
+struct OzoneSumPoint {
+  std::string instrument;
+  int year = 0;
+  int dayOfYear = 0;  // the day of the test's first scan
+  double ozoneSum = 0;
+  double uncertainty = std::numeric_limits<double>::quiet_NaN();  // error bar when finite
+};
+
+struct DrawingEntries {
+  // The window; returns the application's exit status.
+  int (*window)(int argc, char** argv);
+  // `gratingcal compare --out`: the comparison chart as a picture; returns the exit status.
+  int (*compareChart)(const CompareOptions& options, std::ostream& err);
+  // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
+  // instrument. False, with the reason written to `err`, when the file cannot be written.
+  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
+                       std::ostream& err);
+};
+
+// The name of the module's one exported function, which returns its entries.
+inline constexpr const char* kDrawingEntriesSymbol = "gratingcal_drawing_entries";
+using DrawingEntriesFunction = const DrawingEntries* (*)();
+
+}  // namespace gc

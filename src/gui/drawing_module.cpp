@@ -1,0 +1,79 @@
+// The drawing module: the window and everything that draws with Qt, loaded by the program only
+// for the commands that draw. It exports one function that returns the entries.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "cli/batch.h"
+#include "cli/drawing.h"
+#include "gui/batch_rendering.h"
+#include "gui/main_window.h"
+#include "gui/qt_operator.h"
+#include "render/ozone_plot.h"
+#include "shell/model.h"
+
+namespace {
+
+// The offscreen platform's notes (no runtime directory, no window hints) mean nothing to someone
+// who asked for a file; errors still go through.
+void QuietNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Drawing into files needs an application object but no display.
+template <typename F>
+auto Offscreen(F&& draw) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietNotes);
+  static char name[] = "gratingcal";
+  static char* argv[] = {name, nullptr};
+  int argc = 1;
+  QApplication app(argc, argv);
+  gc::SetUpApplication();
+  return draw();
+}
+
+int Window(int argc, char** argv) {
+  QApplication app(argc, argv);
+  gc::SetUpApplication();
+  try {
+    auto model = std::make_unique<gc::Model>();
+    gc::QtOperator op;
+    gc::MainWindow window(*model, op);
+    op.SetParent(&window);
+    window.move(1, 1);
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    // Handlers report their own errors; this is what escapes start-up itself.
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromStdString(e.what()));
+    return 0;
+  }
+}
+
+int CompareChart(const gc::CompareOptions& options, std::ostream& err) {
+  return Offscreen([&] { return gc::RenderComparison(options, err); });
+}
+
+bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::string& path,
+                  std::ostream& err) {
+  return Offscreen([&] {
+    std::string error;
+    if (gc::WriteOzoneSumPlot(points, path, &error)) return true;
+    err << "gratingcal: " << error << '\n';
+    return false;
+  });
+}
+
+constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const gc::DrawingEntries*
+gratingcal_drawing_entries() {
+  return &kEntries;
+}

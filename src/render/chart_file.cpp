@@ -1,0 +1,117 @@
+#include "render/chart_file.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "shell/byte_file.h"
+
+namespace gc {
+
+namespace {
+
+void DrawScene(QChartView& view, QPainter& painter, const QRectF& target) {
+  view.chart()->layout()->activate();
+  view.scene()->render(&painter, target, view.sceneRect(), Qt::KeepAspectRatio);
+}
+
+QByteArray Pixels(QChartView& view, const char* format) {
+  QImage image(view.viewport()->size(), QImage::Format_RGB888);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawScene(view, painter, QRectF(image.rect()));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QByteArray Svg(QChartView& view, const std::string& title) {
+  const QSize size = view.viewport()->size();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(QString::fromStdString(title));
+  {
+    QPainter painter(&svg);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    DrawScene(view, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return bytes;
+}
+
+// One page of the chart's size, one pixel of the view a point of the page.
+QByteArray Pdf(QChartView& view, const std::string& title) {
+  const QSize size = view.viewport()->size();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setTitle(QString::fromStdString(title));
+    pdf.setCreator(QStringLiteral("gratingcal"));
+    pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    QPainter painter(&pdf);
+    DrawScene(view, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool WriteChartFile(QChartView& view, const std::string& path, std::string* error) {
+  const auto format = ChartFormatOf(path);
+  if (!format) {
+    if (error)
+      *error =
+          path + ": the chart's format follows the file name's extension: " + kChartFormatsText;
+    return false;
+  }
+  const std::string title = view.chart()->title().toStdString();
+  QByteArray bytes;
+  switch (*format) {
+    case ChartFormat::Bmp:
+      bytes = Pixels(view, "BMP");
+      break;
+    case ChartFormat::Png:
+      bytes = Pixels(view, "PNG");
+      break;
+    case ChartFormat::Svg:
+      bytes = Svg(view, title);
+      break;
+    case ChartFormat::Pdf:
+      bytes = Pdf(view, title);
+      break;
+  }
+  if (bytes.isEmpty()) {
+    if (error) *error = "cannot draw the chart for " + path;
+    return false;
+  }
+  try {
+    WriteFileBytes(path,
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const FileError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gc

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+#include <string>
+
+#include "render/chart_format.h"
+
+QT_BEGIN_NAMESPACE
+class QChartView;
+QT_END_NAMESPACE
+
+// Chart pictures as files: the format follows the file name's extension.
+namespace gc {
+
+// Writes the chart as shown at the view's size, on a white background: BMP (24 bits per pixel)
+// and PNG as pixels, SVG and PDF (one page of the chart's size) as vector drawings. An existing
+// file is replaced only once the picture is complete. False, with the reason in `error`, for an
+// extension that names no format or a file that cannot be written.
+bool WriteChartFile(QChartView& view, const std::string& path, std::string* error);
+
+}  // namespace gc

@@ -1,0 +1,269 @@
+#include "cli/campaign_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/campaign_inputs.h"
+#include "cli/test_run.h"
+#include "fit/simulator.h"
+#include "shell/text_file.h"
+#include "support/test_support.h"
+
+namespace gc {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+const std::string kReal185 = test::RealDataPath("test185_19_108");
+const std::string kReal214 = test::RealDataPath("test214_15_148");
+
+struct CampaignResult {
+  int status;
+  std::string out, err;
+};
+
+CampaignResult Campaign(const CampaignOptions& options, const std::string& stdinText = "") {
+  std::istringstream in(stdinText);
+  std::ostringstream out, err;
+  const int status = RunCampaignCommand(options, BatchHooks{}, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A CSV reader as a spreadsheet reads the file: quoted fields may hold commas, quotes and line
+// breaks.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\n') {
+      rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
+  return rows;
+}
+
+std::string SimulatedTest(const test::TempDir& dir, const std::string& name, const char* instrument,
+                          std::uint32_t seed) {
+  SimulationSettings settings;
+  settings.instrument = instrument;
+  settings.seed = seed;
+  const std::string path = (dir.path() / name).string();
+  WriteSimulatedTest(path, settings);
+  return path;
+}
+
+// The record without what names the place of the saved files, which differs by design, and
+// the status, which only the campaign's records carry.
+json Comparable(json record) {
+  record.erase("savedFiles");
+  record.erase("status");
+  record.erase("error");
+  record.erase("inputDirectory");
+  record["settings"].erase("dcfName");
+  return record;
+}
+
+TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgumentOrder) {
+  test::TempDir tmp;
+  const std::string sim = SimulatedTest(tmp, "sim", "999", 7);
+  const std::string missing = (tmp.path() / "missing").string();
+  fs::create_directories(tmp.path() / "root");
+  fs::create_directories(tmp.path() / "single");
+
+  CampaignOptions options;
+  options.directories = {kReal214, missing, sim, kReal185};
+  options.processing.cubic = true;
+  options.out = (tmp.path() / "root").string();
+  options.csv = (tmp.path() / "campaign.csv").string();
+  options.json = (tmp.path() / "campaign.json").string();
+  options.jobs = 4;
+  const CampaignResult result = Campaign(options);
+  EXPECT_EQ(result.status, 1) << result.err;
+
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NE(lines[i].find(options.directories[i]), std::string::npos) << lines[i];
+  EXPECT_EQ(lines[1].rfind("FAILED", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("tests 4, succeeded 3, failed 1, time ", 0), 0u) << lines[4];
+
+  const auto csv = ParseCsv(ReadWholeFile(options.csv));
+  ASSERT_EQ(csv.size(), 5u);
+  const std::vector<std::string>& header = csv[0];
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  for (const auto& row : csv) ASSERT_EQ(row.size(), header.size());
+  EXPECT_NE(csv[2][column("status")].find(missing + ": no such directory"), std::string::npos)
+      << csv[2][column("status")];
+  EXPECT_EQ(csv[4][column("instrument")], "185");
+  EXPECT_EQ(csv[4][column("first_day")], "2019-04-16");
+  EXPECT_EQ(csv[4][column("last_day")], "2019-04-18");
+  EXPECT_EQ(csv[3][column("instrument")], "999");
+
+  const json records = json::parse(ReadWholeFile(options.json));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[1]["status"], "failed");
+
+  // Each good test, run alone as `process --cubic --out`, gives the same record, the same row
+  // and the same report files.
+  for (std::size_t i : {0u, 2u, 3u}) {
+    const std::string dir = options.directories[i];
+    ProcessOptions single;
+    single.directory = dir;
+    single.cubic = true;
+    single.out = (tmp.path() / "single" / fs::path(dir).filename()).string();
+    fs::create_directories(single.out);
+    const TestRun run = RunTest(single, true);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(csv[i + 1][column("status")], "ok");
+    EXPECT_EQ(std::stod(csv[i + 1][column("ozone_sum")]),
+              (*run.record)["absorptionSummary"]["fullPrecision"]["ozone"].get<double>());
+    EXPECT_TRUE(Comparable(records[i]) == Comparable(*run.record))
+        << dir << json::diff(Comparable(records[i]), Comparable(*run.record)).dump();
+    for (const char* file : {"lf", "lf.dat"}) {
+      const fs::path campaignFile = fs::path(options.out) / fs::path(dir).filename() / file;
+      EXPECT_EQ(ReadWholeFile(campaignFile.string()),
+                ReadWholeFile((fs::path(single.out) / file).string()))
+          << campaignFile;
+    }
+  }
+}
+
+TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {
+  test::TempDir tmp;
+  fs::create_directories(tmp.path() / "dcfs");
+  ProcessOptions save;
+  save.directory = kReal185;
+  save.dcf = (tmp.path() / "dcfs" / "dcf10519.185").string();
+  ASSERT_EQ(RunTest(save).status, 0);
+
+  CampaignOptions options;
+  options.directories = {kReal185, kReal214};
+  options.oldDcfDir = (tmp.path() / "dcfs").string();
+  options.csv = (tmp.path() / "t.csv").string();
+  const CampaignResult result = Campaign(options);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto csv = ParseCsv(ReadWholeFile(options.csv));
+  ASSERT_EQ(csv.size(), 3u);
+  const auto field = [&](std::size_t row, const std::string& name) {
+    return csv[row][static_cast<std::size_t>(std::find(csv[0].begin(), csv[0].end(), name) -
+                                             csv[0].begin())];
+  };
+  // The same test against its own constants: no difference to speak of.
+  EXPECT_NEAR(std::stod(field(1, "old_ozone_sum")), std::stod(field(1, "ozone_sum")), 1e-3);
+  EXPECT_EQ(field(1, "significant"), "false");
+  EXPECT_FALSE(field(1, "u_ozone_sum").empty());
+  EXPECT_EQ(field(1, "warnings"), "0");
+  // Instrument 214 has no constants there: it runs without them and says so.
+  EXPECT_EQ(field(2, "old_ozone_sum"), "");
+  EXPECT_EQ(field(2, "significant"), "");
+  EXPECT_EQ(field(2, "warnings"), "1");
+}
+
+TEST(Campaign, ReadsTheListFromStandardInputAndExpandsPatterns) {
+  test::TempDir tmp;
+  const std::string a = SimulatedTest(tmp, "a1", "111", 1);
+  const std::string b = SimulatedTest(tmp, "a2", "112", 2);
+  CampaignOptions options;
+  options.directories = {"-", (tmp.path() / "a*").string()};
+  options.jobs = 2;
+  const CampaignResult result = Campaign(options, b + "\n\n" + a + "\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  for (const auto& [line, dir] :
+       std::vector<std::pair<int, std::string>>{{0, b}, {1, a}, {2, a}, {3, b}})
+    EXPECT_NE(lines[line].find(dir + "  instrument"), std::string::npos) << lines[line];
+}
+
+TEST(Campaign, BadUsageIsRefusedBeforeAnyWork) {
+  test::TempDir tmp;
+  struct Case {
+    const char* what;
+    CampaignOptions options;
+    std::string stdinText;
+  };
+  CampaignOptions plot, out, oldDir, empty, csvDir;
+  plot.directories = out.directories = oldDir.directories = csvDir.directories = {kReal185};
+  plot.plot = (tmp.path() / "chart.txt").string();
+  out.out = (tmp.path() / "no" / "root").string();
+  oldDir.oldDcfDir = (tmp.path() / "none").string();
+  csvDir.csv = (tmp.path() / "no" / "t.csv").string();
+  empty.directories = {"-"};
+  for (const Case& c :
+       {Case{"--plot .txt", plot, ""}, Case{"--out missing", out, ""},
+        Case{"--old-dcf-dir missing", oldDir, ""}, Case{"--csv in a missing directory", csvDir, ""},
+        Case{"empty list", empty, "\n"}}) {
+    const CampaignResult result = Campaign(c.options, c.stdinText);
+    EXPECT_EQ(result.status, 2) << c.what;
+    EXPECT_TRUE(result.out.empty()) << c.what << result.out;
+    EXPECT_EQ(result.err.rfind("gratingcal: ", 0), 0u) << c.what << result.err;
+  }
+}
+
+TEST(CampaignInputs, ScanDaysOfNames) {
+  struct Case {
+    const char* name;
+    std::optional<ScanDay> day;
+  };
+  for (const Case& c :
+       {Case{"W1010619.185", ScanDay{2019, 106}}, Case{"w11410819.185", ScanDay{2019, 108}},
+        Case{"dir/dcf36699.033", std::nullopt},  // 1999 has 365 days
+        Case{"dcf36600.033", ScanDay{2000, 366}}, Case{"W1001.185", std::nullopt},
+        Case{"DSP.185", std::nullopt}})
+    EXPECT_EQ(ScanDayOfName(c.name), c.day) << c.name;
+  EXPECT_EQ(IsoDate({2020, 60}), "2020-02-29");
+  EXPECT_EQ(IsoDate({2019, 365}), "2019-12-31");
+}
+
+TEST(CampaignInputs, UniqueReportNamesAndTheOldConstantsOfTheInstrument) {
+  EXPECT_EQ(UniqueReportNames({{"a/t1", {}}, {"b/t1/", {}}, {"t1-2", {}}, {"c/t1", {}}}),
+            (std::vector<std::string>{"t1", "t1-2", "t1-2-2", "t1-3"}));
+
+  test::TempDir dcfs;
+  for (const char* name :
+       {"dcf10619.185", "DCF30019.185", "dcf10620.185", "dcf20019.214", "dcf.185"})
+    dcfs.Write(name, "");
+  const std::string dir = dcfs.path().string();
+  EXPECT_EQ(fs::path(ChooseOldDcf(dir, "185", ScanDay{2019, 250})).filename(), "dcf10619.185");
+  EXPECT_EQ(fs::path(ChooseOldDcf(dir, "185", ScanDay{2019, 300})).filename(), "DCF30019.185");
+  EXPECT_EQ(fs::path(ChooseOldDcf(dir, "185", std::nullopt)).filename(), "dcf10620.185");
+  EXPECT_EQ(fs::path(ChooseOldDcf(dir, "185", ScanDay{2018, 1})).filename(), "dcf.185");
+  EXPECT_EQ(ChooseOldDcf(dir, "033", ScanDay{2019, 250}), "");
+  EXPECT_EQ(InstrumentOfDirectory(kReal185), "185");
+}
+
+}  // namespace
+}  // namespace gc
