@@ -131,7 +131,7 @@ std::string ReadCheckedConstants(const std::string& path, DispersionConstants& h
   const std::string refused = "Cannot use " + FullPath(path) + " as a dispersion-constants file: ";
   std::string why;
   auto in = OpenText(path, &why);
-  if (!in) return refused + "it cannot be read (" + why + ").";
+  if (!in) return refused + "it cannot be opened (" + why + ").";
   DispersionConstants read;
   const int count = ReadDispersionConstants(*in, read);
   if (count < 18) {

@@ -178,7 +178,7 @@ TEST_F(DcfChoosers, CancelAndFilesThatCannotBeOpened) {
   EXPECT_EQ(m.oldDcf.c, old.c);
   ASSERT_EQ(op.warnings.size(), 3u);
   EXPECT_EQ(op.warnings[0],
-            "Cannot use " + missing + " as a dispersion-constants file: it cannot be opened.");
+            "Cannot use " + missing + " as a dispersion-constants file: it cannot be opened (No such file or directory).");
 }
 
 // A file without the constants layout is refused with the file and its problem named, and

@@ -223,10 +223,12 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
 }
 
 TEST_F(ReaderTest, AFolderIsNoScanFile) {
+  dir.Write("dsp.185", HeaderText(138, 2669));
   std::filesystem::create_directory(dir.path() / "w11106.185");
   EXPECT_FALSE(ReadScanFile(m, op, (dir.path() / "w11106.185").string(), rec));
-  EXPECT_EQ(op.warnings, std::vector<std::string>{
-                             "Cannot read the scan file w11106.185: it is a directory, not a regular file."});
+  EXPECT_EQ(op.warnings,
+            std::vector<std::string>{
+                "Cannot read the scan file w11106.185: it is a directory, not a regular file."});
 }
 
 // A file that cannot be used leaves the instrument, its header figures and the instrument check
@@ -248,6 +250,7 @@ TEST_F(ReaderTest, AFailedReadChangesNothing) {
 
 TEST_F(ReaderTest, AScanOfAnotherInstrumentIsLoadedStartsANewTestOrIsLeft) {
   const std::string scan = ScanText(3000, Triangle(1000, 20, 1100, 55, 5000));
+  dir.Write("dsp.123", HeaderText(138, 2669));
   dir.Write("dsp.124", HeaderText(999, 1111));
   auto loadFirst = [&] {
     m = Model();
