@@ -9,6 +9,7 @@
 
 #include "cli/batch.h"
 #include "cli/process_command.h"
+#include "cli/process_outcome.h"
 #include "shell/text_file.h"
 #include "support/test_support.h"
 
@@ -19,16 +20,8 @@ namespace fs = std::filesystem;
 
 const std::string kSample = std::string(GC_EXAMPLES_DIR) + "/real185";
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Process(const ProcessOptions& options) {
-  std::ostringstream out, err;
-  const int status = RunProcessCommand(options, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::Process;
 
 TEST(OutputTargets, RecordOnStandardOutputMovesOrDropsTheTextBlocks) {
   ProcessOptions o;

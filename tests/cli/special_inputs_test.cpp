@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/process_command.h"
+#include "cli/process_outcome.h"
 #include "shell/text_file.h"
 #include "support/test_support.h"
 
@@ -18,16 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Process(const ProcessOptions& options) {
-  std::ostringstream out, err;
-  const int status = RunProcessCommand(options, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::Process;
 
 // A file one byte over the limit, sparse: nothing of it is ever read.
 void Oversize(const fs::path& path, std::size_t limit) {
