@@ -8,6 +8,7 @@
 
 #include "cli/campaign_command.h"
 #include "cli/compare_command.h"
+#include "cli/drawing.h"
 #include "cli/process_command.h"
 #include "cli/simulate_command.h"
 
@@ -110,6 +111,12 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
                    "With - (standard output) the text blocks go to standard error. Default: "
                    "none.")
       ->type_name("FILE");
+  processCmd
+      ->add_option("--pdf", process.pdf,
+                   "Write the calibration report (an A4 PDF) to FILE, with the save's files; "
+                   "its directory must exist; - is standard output, and the text blocks then go "
+                   "to standard error. Default: none.")
+      ->type_name("FILE");
   processCmd->add_flag("--quiet", process.quiet,
                        "Leave out the text blocks (== Files == and the rest). Default: off.");
   processCmd->add_flag("--ignore-step-warnings", process.ignoreStepWarnings,
@@ -199,7 +206,8 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return usage(e.what());
   }
 
-  if (processCmd->parsed()) return CheckOutput(RunProcessCommand(process, out, err), out, err);
+  if (processCmd->parsed())
+    return CheckOutput(RunProcessCommand(process, out, err, DrawnReports(hooks, err)), out, err);
   if (simulateCmd->parsed()) return CheckOutput(RunSimulateCommand(simulate, out, err), out, err);
   if (campaignCmd->parsed())
     return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);

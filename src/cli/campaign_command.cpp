@@ -23,6 +23,8 @@
 #include "cli/test_run.h"
 #include "render/chart_format.h"
 #include "shell/byte_file.h"
+#include "shell/model.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -34,6 +36,8 @@ namespace {
 struct Outcome {
   CampaignRow row;
   std::optional<nlohmann::ordered_json> record;
+  // The processed model for the calibration report, which is drawn on the main thread.
+  std::shared_ptr<const Model> model;
 };
 
 // Runs the tests on worker threads and hands out their outcomes in the order given. A worker
@@ -86,6 +90,11 @@ class CampaignRunner {
   std::vector<std::thread> workers_;
 };
 
+// Where a test's calibration report goes.
+std::string ReportPath(const std::string& pdfDir, const std::string& name) {
+  return (std::filesystem::path(pdfDir) / (name + ".pdf")).string();
+}
+
 // The per-test record of the JSON array: the record of the run (the same as `process --json`
 // writes) with the test's status; a test that gave no record gets its directory and status.
 nlohmann::ordered_json CampaignRecord(const Outcome& outcome) {
@@ -131,6 +140,8 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
   cmd->add_flag("--ignore-step-warnings", p.ignoreStepWarnings,
                 "answer step warnings with Ignore instead of OK");
   cmd->add_option("--out", o.out, "save each test's reports into ROOT/<directory name>/");
+  cmd->add_option("--pdf-dir", o.pdfDir,
+                  "write each test's calibration report to DIR/<directory name>.pdf");
   cmd->add_option("--old-dcf-dir", o.oldDcfDir,
                   "for a test of instrument N, the latest file dcfDDDYY.N here dated no later "
                   "than the test is its old constants file");
@@ -158,6 +169,10 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   std::error_code ec;
   if (!options.oldDcfDir.empty() && !fs::is_directory(options.oldDcfDir, ec)) {
     err << "gratingcal: campaign --old-dcf-dir " << options.oldDcfDir << ": not a directory.\n";
+    return 2;
+  }
+  if (!options.pdfDir.empty() && !fs::is_directory(options.pdfDir, ec)) {
+    err << "gratingcal: campaign --pdf-dir " << options.pdfDir << ": not a directory.\n";
     return 2;
   }
   if (!options.out.empty() && !fs::is_directory(options.out, ec)) {
@@ -196,6 +211,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     return 2;
   }
 
+  const ReportRenderer renderReport = DrawnReports(hooks, err);
   const auto runOne = [&](std::size_t i) -> Outcome {
     const CampaignInput& input = inputs[i];
     if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
@@ -225,10 +241,12 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       }
       test.oldDcf = ChooseOldDcf(options.oldDcfDir, instrument, first);
     }
-    TestRun run = RunTest(test, true);
+    // Qt draws on the main thread only: the run hands back its model for the report.
+    TestRun run = RunTest(test, true, {}, !options.pdfDir.empty());
     if (!options.oldDcfDir.empty() && test.oldDcf.empty() && run.status == 0)
       run.warnings.push_back("no old constants file of this instrument in " + options.oldDcfDir);
-    Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record)};
+    Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record),
+                    std::move(run.model)};
     return outcome;
   };
 
@@ -244,6 +262,18 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     CampaignRunner runner(inputs.size(), jobs, runOne);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       Outcome outcome = runner.Take(i);
+      if (outcome.model) {
+        std::string pdf, error;
+        try {
+          if (renderReport(*outcome.model, &pdf, &error))
+            WriteFile(ReportPath(options.pdfDir, names[i]), pdf, out);
+          else
+            outcome.row.status = error;
+        } catch (const FileError& e) {
+          outcome.row.status = e.what();
+        }
+        outcome.model.reset();
+      }
       if (!outcome.row.ok()) ++failed;
       if (progress) err << "\r\033[K";
       out << CampaignSummaryLine(outcome.row) << std::flush;

@@ -22,6 +22,7 @@ struct CampaignOptions {
   ProcessOptions processing;             // applied to every test
   std::string out;                       // each test's reports into OUT/<name>/
   std::string oldDcfDir;                 // each test's old constants file from here
+  std::string pdfDir;                    // each test's calibration report: PDFDIR/<name>.pdf
   std::string csv, json, plot;
   int jobs = 0;  // 0: the number of cores
 };

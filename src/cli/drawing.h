@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
+#include "cli/test_run.h"
+
 // What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
 // the picture writers) lives in a module that the program loads only when a command draws, so
 // that the batch commands start without the GUI libraries. A new drawing command is one more
@@ -12,6 +15,7 @@
 namespace gc {
 
 struct CompareOptions;
+struct Model;
 
 // One test of a campaign on the chart of ozone sums against the date.
 struct OzoneSumPoint {
@@ -31,7 +35,14 @@ struct DrawingEntries {
   // instrument. False, with the reason written to `err`, when the file cannot be written.
   bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
                        std::ostream& err);
+  // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test, its PDF's
+  // bytes to `pdf`. False, with the reason in `error`, when it cannot be drawn.
+  bool (*calibrationReport)(const Model& m, std::string* pdf, std::string* error);
 };
+
+// The report renderer of `--pdf` and `--pdf-dir`: the drawing module's, loaded when the first
+// report is drawn (the reason goes to `err` when it cannot be loaded).
+ReportRenderer DrawnReports(const BatchHooks& hooks, std::ostream& err);
 
 // The name of the module's one exported function, which returns its entries.
 inline constexpr const char* kDrawingEntriesSymbol = "gratingcal_drawing_entries";

@@ -7,10 +7,13 @@
 
 namespace gc {
 
-int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ostream& err) {
-  const TestRun run = RunTest(options);
-  // With the record on standard output the text blocks go to the error stream, or nowhere.
-  if (!options.quiet) (NamesStandardOutput(options.json) ? err : out) << run.blocks;
+int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ostream& err,
+                      const ReportRenderer& renderReport) {
+  const TestRun run = RunTest(options, false, renderReport);
+  // With the record or the report on standard output the text blocks go to the error stream, or
+  // nowhere.
+  const bool toError = NamesStandardOutput(options.json) || NamesStandardOutput(options.pdf);
+  if (!options.quiet) (toError ? err : out) << run.blocks;
   err << run.messages;
   out << run.standardOutput;
   return run.status;

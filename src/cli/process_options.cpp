@@ -94,6 +94,8 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
   // "-" is standard output.
   if (!o.json.empty() && o.json != "-")
     if (auto mistake = CheckOutputFile("--json", o.json)) return mistake;
+  if (!o.pdf.empty() && o.pdf != "-")
+    if (auto mistake = CheckOutputFile("--pdf", o.pdf)) return mistake;
   return std::nullopt;
 }
 

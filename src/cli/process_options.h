@@ -22,6 +22,7 @@ struct ProcessOptions {
   std::string dcf;
   std::string out;
   std::string json;    // "-" (or /dev/stdout) for standard output
+  std::string pdf;     // the calibration report; "-" for standard output
   bool quiet = false;  // leave the text blocks out
 };
 

@@ -215,6 +215,25 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
   }
 }
 
+// The calibration report (--pdf), drawn now and written with the save's files. A report that
+// cannot be drawn stops the run before anything is written; the record still tells why.
+bool AddReport(const Model& m, const ProcessOptions& options, const ReportRenderer& renderReport,
+               RunContext& run) {
+  if (options.pdf.empty()) return true;
+  std::string pdf, error;
+  if (!renderReport) {
+    error = "this build cannot draw the calibration report " + options.pdf + ".";
+  } else if (renderReport(m, &pdf, &error)) {
+    run.pending.push_back({options.pdf, std::move(pdf)});
+    run.run.savedFiles.push_back(options.pdf);
+    return true;
+  }
+  run.pending.clear();
+  run.run.savedFiles.clear();
+  run.Fail(error);
+  return true;
+}
+
 std::string NoScanMessage(const ProcessOptions& options, const std::vector<LoadedFile>& files) {
   std::string text = "no scan file was loaded from " + options.directory;
   if (!options.day.empty()) text += " for day " + options.day;
@@ -227,7 +246,8 @@ std::string NoScanMessage(const ProcessOptions& options, const std::vector<Loade
 
 // Loads, processes and saves; a run that stops leaves its status and message in `run`. False
 // when the record must not be written: the save failed and its files stay as they were.
-bool LoadProcessSave(Model& m, const ProcessOptions& options, RunContext& run) {
+bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRenderer& renderReport,
+                     RunContext& run) {
   ChangeDirectory(m, options.directory);
   if (!m.controls.Files.listError.empty()) {
     run.Fail(m.controls.Files.listError);
@@ -263,12 +283,13 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, RunContext& run) {
     return true;
   }
 
-  // After Process: Save (--dcf, --out).
-  return Save(m, options, run);
+  // After Process: Save (--dcf, --out) and the calibration report (--pdf).
+  return Save(m, options, run) && AddReport(m, options, renderReport, run);
 }
 
 // The run itself; it leaves its status, blocks and messages in `run`.
-void Run(const ProcessOptions& options, bool wantRecord, RunContext& run) {
+void Run(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
+         bool keepModel, RunContext& run) {
   // Every option is checked before anything is loaded or written.
   if (const auto mistake = CheckProcessOptions(options)) {
     run.Refuse(*mistake);
@@ -277,18 +298,20 @@ void Run(const ProcessOptions& options, bool wantRecord, RunContext& run) {
   auto model = std::make_unique<Model>();
   bool record = true;
   try {
-    record = LoadProcessSave(*model, options, run);
+    record = LoadProcessSave(*model, options, renderReport, run);
   } catch (const std::exception& e) {
     run.Fail(e.what());
   }
   if (record) Record(*model, options, wantRecord, run);
+  if (keepModel && run.run.status == 0) run.run.model = std::move(model);
 }
 
 }  // namespace
 
-TestRun RunTest(const ProcessOptions& options, bool wantRecord) {
+TestRun RunTest(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
+                bool keepModel) {
   RunContext context(options.ignoreStepWarnings);
-  Run(options, wantRecord, context);
+  Run(options, wantRecord, renderReport, keepModel, context);
   TestRun run = std::move(context.run);
   run.blocks = context.out.str();
   run.messages = context.err.str();

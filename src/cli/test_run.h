@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -24,10 +26,21 @@ struct TestRun {
   std::vector<std::string> savedFiles;  // the files the save wrote, in order
   std::optional<nlohmann::ordered_json> record;  // the record of the run, when one was made
   std::string standardOutput;  // what the save wrote to standard output (the record, --json -)
+  // The processed model of a run that ended well, when the caller asked to keep it.
+  std::shared_ptr<const Model> model;
 };
 
+struct Model;
+
+// Draws the calibration report of a processed model: the PDF's bytes to `pdf`; false, with the
+// reason in `error`, when it cannot. The drawing layer lends it.
+using ReportRenderer = std::function<bool(const Model& m, std::string* pdf, std::string* error)>;
+
 // Runs one test. The record is made when `options.json` names a file (which then gets it) or
-// `wantRecord` asks for it.
-TestRun RunTest(const ProcessOptions& options, bool wantRecord = false);
+// `wantRecord` asks for it. With `options.pdf`, `renderReport` draws the report (an error when
+// there is none), which is written with the save's files and the record as one set. With
+// `keepModel`, a run that ends well hands back its processed model.
+TestRun RunTest(const ProcessOptions& options, bool wantRecord = false,
+                const ReportRenderer& renderReport = {}, bool keepModel = false);
 
 }  // namespace gc

@@ -12,6 +12,7 @@
 #include "gui/batch_rendering.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "render/calibration_report.h"
 #include "render/ozone_plot.h"
 #include "shell/model.h"
 
@@ -69,7 +70,12 @@ bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::strin
   });
 }
 
-constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot};
+bool CalibrationReport(const gc::Model& m, std::string* pdf, std::string* error) {
+  return Offscreen(
+      [&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), pdf, error); });
+}
+
+constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, CalibrationReport};
 
 }  // namespace
 

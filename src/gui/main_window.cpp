@@ -32,6 +32,7 @@
 #include "gui/scan_printing.h"
 #include "gui/warning_collector.h"
 #include "process/processing_driver.h"
+#include "render/report_command.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
 #include "scan/scan_chart.h"
@@ -380,6 +381,13 @@ void MainWindow::ConnectActions() {
   // Charts.
   connect(ui.Graph, &ChartView::bottomAxisClicked, this, &MainWindow::GraphClickAxis);
   connect(ui.PrintLine, &QPushButton::clicked, this, &MainWindow::PrintLineClick);
+  // The calibration report of the last run, beside Print.
+  auto* report = new QPushButton(QStringLiteral("Report..."), ui.Graph);
+  report->setObjectName(QStringLiteral("Report"));
+  report->setProperty("corner", QStringLiteral("bottomRight"));
+  report->setToolTip(
+      QStringLiteral("Write the calibration report of the last Process as a PDF (Ctrl+R)"));
+  connect(report, &QPushButton::clicked, this, &MainWindow::ReportCommand);
   // A click on a residual shows that line's scan on the Scan page.
   const std::array<ChartView*, 4> residualViews{ui.Chart1, ui.Chart2, ui.Chart3, ui.Chart4};
   for (std::size_t i = 0; i < residualViews.size(); ++i) {
@@ -660,6 +668,14 @@ void MainWindow::SaveCommand() {
   for (const std::string& name : SaveFileNames(m_))
     files << QDir::toNativeSeparators(QFileInfo(Q(name)).absoluteFilePath());
   SetStatus(QStringLiteral("Saved: ") + files.join(QStringLiteral(", ")));
+}
+
+void MainWindow::ReportCommand() {
+  std::optional<std::string> written;
+  Act([&] { written = ReportClick(m_, op_); });
+  if (written)
+    SetStatus(QStringLiteral("Calibration report written: ") +
+              QDir::toNativeSeparators(QFileInfo(Q(*written)).absoluteFilePath()));
 }
 
 void MainWindow::ClearCommand() {

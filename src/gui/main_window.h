@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow {
   void RebuildRecentMenu();
 
   void PrintLineClick();
+  void ReportCommand();
   void GraphClickAxis(double value, Qt::KeyboardModifiers modifiers);
   void BitBtn1Click();
 

@@ -65,6 +65,9 @@ void MainWindow::BuildMenus() {
   add(
       file, QStringLiteral("&Print scans..."), QKeySequence::Print, [this] { PrintLineClick(); },
       "PrintAction");
+  add(
+      file, QStringLiteral("Calibration &report (PDF)..."), QKeySequence(Qt::CTRL | Qt::Key_R),
+      [this] { ReportCommand(); }, "ReportAction");
   file->addSeparator();
   add(
       file, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); },
