@@ -205,11 +205,12 @@ class CalibrationReportTest : public QObject {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-    const auto run = [&](const QString& pdf, QString* errors) {
+    const auto run = [&](const QString& pdf, QString* errors, const QStringList& more = {}) {
       QProcess process;
       process.setProcessEnvironment(env);
-      process.start(QStringLiteral(GC_GRATINGCAL),
-                    {"process", GC_EXAMPLES_DIR "/real185", "--cubic", "--pdf", pdf});
+      process.start(
+          QStringLiteral(GC_GRATINGCAL),
+          QStringList{"process", GC_EXAMPLES_DIR "/real185", "--cubic", "--pdf", pdf} + more);
       if (!process.waitForFinished(60000)) return -1;
       *errors = QString::fromUtf8(process.readAllStandardError());
       return process.exitCode();
@@ -222,6 +223,20 @@ class CalibrationReportTest : public QObject {
     // A folder that does not exist is refused before any work.
     QCOMPARE(run(dir.filePath("no/r.pdf"), &errors), 2);
     QVERIFY(errors.startsWith(QStringLiteral("gratingcal: --pdf")));
+
+    // With a save, the report is one file of the save's set: the record lists it last, and a
+    // report named as a file of the save refuses the whole set, which leaves nothing behind.
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    QCOMPARE(run(out + "/r.pdf", &errors, {"--out", out, "--json", out + "/run.json"}), 0);
+    QFile record(out + "/run.json");
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QVERIFY(record.readAll().contains(QString("\"" + out + "/r.pdf\"\n  ]").toUtf8()));
+    const QString clash = dir.filePath("clash");
+    QVERIFY(QDir().mkpath(clash));
+    QCOMPARE(run(clash + "/lf", &errors, {"--out", clash}), 1);
+    QVERIFY2(errors.contains(QStringLiteral("would both be written")), qPrintable(errors));
+    QCOMPARE(QDir(clash).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // A campaign: one report per test, drawn while the other tests run on worker threads.
     const QString reports = dir.filePath("reports");
