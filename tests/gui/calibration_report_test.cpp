@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sstream>
@@ -74,7 +75,11 @@ class CalibrationReportTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { gc::SetUpApplication(); }
+  void initTestCase() {
+    // The window remembers its folders: in the test's own settings, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    gc::SetUpApplication();
+  }
 
   void realSamples_data() {
     QTest::addColumn<QString>("test");
