@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 #include <sstream>
@@ -53,7 +54,11 @@ class ChartOutputTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { gc::SetUpApplication(); }
+  void initTestCase() {
+    // The comparison is drawn by the window's code: its settings go to the test's own place.
+    QStandardPaths::setTestModeEnabled(true);
+    gc::SetUpApplication();
+  }
 
   void printsTheCheckedScansOfSlotsOneToNineTwelveToAPageUnderAHeader() {
     SampleCopy sample;
