@@ -20,7 +20,10 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
     err << "gratingcal: error: " << error << '\n';
     return 1;
   }
-  // The window at its designed size, never shown on screen, on its "DCF diff" page.
+  // The window at its designed size, never shown on screen, on its "DCF diff" page. It is given a
+  // folder so that it neither lists the current directory nor records it among the operator's
+  // recent folders: a batch comparison leaves the window's settings alone.
+  model->controls.Files.directory = ".";
   QtOperator op;
   MainWindow window(*model, op);
   window.setAttribute(Qt::WA_DontShowOnScreen);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -152,6 +153,10 @@ class ChartOutputTest : public QObject {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The comparison is drawn through the window's code, which must leave the operator's
+    // settings (recent folders) as they were.
+    const QString config = dir.filePath("config");
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     process.setProcessEnvironment(env);
     const QString bmp = dir.filePath("out.bmp");
     process.start(QStringLiteral(GC_GRATINGCAL),
@@ -160,6 +165,7 @@ class ChartOutputTest : public QObject {
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(FileHead(bmp, 2), QByteArray("BM"));
+    QVERIFY(!QFileInfo::exists(config + "/gratingcal"));
   }
 };
 
