@@ -367,8 +367,8 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
         cellHeight = (pages.RemainingMm() - (kScanRows - 1) * gap) / kScanRows;
       }
       ShowScan(*copy, copy->scanTable.at(slit, line.slot));
-      graph.title = line.file + "  ·  slit " + std::to_string(slit) + "  ·  " +
-                    Fixed(line.wavelength, 3).toStdString() + " Å";
+      graph.title =
+          line.file + " · slit " + std::to_string(slit) + " · line " + std::to_string(line.slot);
       graph.titleFontSize = 8;
       // The colours say which row is which; a legend would crowd the small chart.
       for (Series& series : graph.series) series.title.clear();
@@ -397,10 +397,11 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
       }
       p.setFont(pages.Font(7, !state.isEmpty()));
       p.setPen(colour);
-      p.drawText(QRectF(cell.left(), chartArea.bottom(), cell.width(), pages.Units(labelMm)),
-                 Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("centre %1").arg(Fixed(line.centre, 1)) +
-                     (state.isEmpty() ? QString() : QStringLiteral("  -  ") + state));
+      p.drawText(
+          QRectF(cell.left(), chartArea.bottom(), cell.width(), pages.Units(labelMm)),
+          Qt::AlignLeft | Qt::AlignVCenter,
+          QStringLiteral("%1 Å, centre %2").arg(Fixed(line.wavelength, 2), Fixed(line.centre, 1)) +
+              (state.isEmpty() ? QString() : QStringLiteral("  -  ") + state));
       p.restore();
       ++index;
     }
