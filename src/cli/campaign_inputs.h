@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/scan_day.h"
+
 // What a campaign is made of: the test directories as given (names, patterns, a list on
 // standard input), the scan dates that their file names carry, the place of each test's reports
 // and the old constants file of its instrument.
@@ -21,20 +23,6 @@ struct CampaignInput {
 // matches in ascending order of name; anything else is taken as it is.
 std::vector<CampaignInput> ExpandCampaignInputs(const std::vector<std::string>& arguments,
                                                 std::istream& in);
-
-// A day of a scan: the year and its day number 1 to 366.
-struct ScanDay {
-  int year = 0;
-  int dayOfYear = 0;
-  auto operator<=>(const ScanDay&) const = default;
-};
-
-// The scan day that a scan file's name carries: the day in the three characters and the year in
-// the two before the extension ("W1010619.185": day 106 of 2019; two-digit years 70 to 99 are
-// 1970 to 1999). Nothing when the name does not have that form.
-std::optional<ScanDay> ScanDayOfName(const std::string& name);
-// "2019-04-16".
-std::string IsoDate(ScanDay day);
 
 // The name of each test's own report directory below the campaign's output root: the
 // directory's own name, made unique in argument order by "-2", "-3", ... .

@@ -5,11 +5,14 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "absorption/absorption_summary.h"
 #include "absorption/slit_function.h"
 #include "fit/slit_polynomials.h"
 #include "report/save_settings.h"
+#include "scan/scan_day.h"
+#include "shell/format.h"
 
 namespace gc {
 
@@ -109,30 +112,17 @@ std::array<SlitComparison, kSlitCount> Compare(const Model& m, int step) {
 }  // namespace
 
 std::string ScanDays(const Model& m) {
-  std::map<int, std::set<std::string>> daysByYear;
-  for (int slit = 0; slit < kSlitCount; ++slit) {
-    for (int slot = 1; slot <= kUsedSlots; ++slot) {
-      if (!m.scanTable.at(slit, slot).InUse()) continue;
-      const std::string& name = m.fileNames[slit][slot];
-      const std::string stem = name.substr(0, name.find('.'));
-      // Line number, slit digit, day (three digits), year (two digits); a two-digit line number
-      // moves the day one character on.
-      const std::size_t at = stem.size() == 9 ? 4 : stem.size() == 8 ? 3 : std::string::npos;
-      if (at == std::string::npos) continue;
-      const std::string day = stem.substr(at, 3), year = stem.substr(at + 3, 2);
-      const auto digits = [](const std::string& s) {
-        return s.find_first_not_of("0123456789") == std::string::npos;
-      };
-      if (!digits(day) || !digits(year)) continue;
-      const int yy = std::stoi(year);
-      daysByYear[yy < 80 ? 2000 + yy : 1900 + yy].insert(day);
-    }
-  }
+  std::map<int, std::set<int>> daysByYear;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int slot = 1; slot <= kUsedSlots; ++slot)
+      if (m.scanTable.at(slit, slot).InUse())
+        if (const auto day = ScanDayOfName(m.fileNames[slit][slot]))
+          daysByYear[day->year].insert(day->dayOfYear);
   std::string text;
   for (const auto& [year, days] : daysByYear) {
     if (!text.empty()) text += "; ";
     std::string list;
-    for (const std::string& d : days) list += (list.empty() ? "" : ", ") + d;
+    for (int d : days) list += (list.empty() ? "" : ", ") + Format("%03d", d);
     text += list + " of " + std::to_string(year);
   }
   return text;
