@@ -262,13 +262,17 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     CampaignRunner runner(inputs.size(), jobs, runOne);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       Outcome outcome = runner.Take(i);
+      // The calibration report; its record lists it among the files written, as process does.
       if (outcome.model) {
+        const std::string path = ReportPath(options.pdfDir, names[i]);
         std::string pdf, error;
         try {
-          if (renderReport(*outcome.model, &pdf, &error))
-            WriteFile(ReportPath(options.pdfDir, names[i]), pdf, out);
-          else
+          if (renderReport(*outcome.model, &pdf, &error)) {
+            WriteFile(path, pdf, out);
+            if (outcome.record) (*outcome.record)["savedFiles"].push_back(path);
+          } else {
             outcome.row.status = error;
+          }
         } catch (const FileError& e) {
           outcome.row.status = e.what();
         }

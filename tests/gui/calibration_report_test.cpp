@@ -250,9 +250,13 @@ class CalibrationReportTest : public QObject {
     campaign.setProcessEnvironment(env);
     campaign.start(QStringLiteral(GC_GRATINGCAL),
                    {"campaign", GC_EXAMPLES_DIR "/real185", kRealData "/test214_15_148", "--jobs",
-                    "2", "--pdf-dir", reports});
+                    "2", "--pdf-dir", reports, "--json", dir.filePath("c.json")});
     QVERIFY(campaign.waitForFinished(120000));
     QCOMPARE(campaign.exitCode(), 0);
+    // Each test's record lists its report among the files written.
+    QFile records(dir.filePath("c.json"));
+    QVERIFY(records.open(QIODevice::ReadOnly));
+    QVERIFY(records.readAll().contains((reports + "/test214_15_148.pdf").toUtf8()));
     QVERIFY(Text(reports + "/real185.pdf").contains(QStringLiteral("Instrument 185")));
     QVERIFY(Text(reports + "/test214_15_148.pdf").contains(QStringLiteral("Instrument 214")));
   }
