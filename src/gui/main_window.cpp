@@ -593,6 +593,12 @@ void MainWindow::ChooseDirectory(const QString& path) {
     QDir::setCurrent(path);
     ChangeDirectory(m_, path.toStdString());
   });
+  // A folder that cannot be listed (gone, no permission) says so and is not remembered.
+  const std::string& listError = m_.controls.Files.listError;
+  if (!listError.empty()) {
+    SetStatus(Q(listError));
+    return;
+  }
   RememberFolder(path);
   SetStatus(QStringLiteral("%1: %2 files listed.")
                 .arg(QDir::toNativeSeparators(path))

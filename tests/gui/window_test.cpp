@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "gui/chart_view.h"
+#include "gui/file_browser_panel.h"
 #include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
@@ -309,6 +310,23 @@ class WindowTest : public QObject {
     QVERIFY(QFile::copy(sample_->file("W1010619.185"), sample_->file("W9910819.185")));
     QTRY_VERIFY(Row("W9910819.185") >= 0);
     QCOMPARE(Files()->count(), 39);
+  }
+
+  // A folder that cannot be listed (here: one removed since it was remembered) says why in the
+  // status bar and does not join the recent folders.
+  void aFolderThatCannotBeListedSaysWhy() {
+    auto* browser = window_->findChild<gc::FileBrowserPanel*>();
+    QVERIFY(browser);
+    const QString gone = sample_->path() + "/gone";
+    emit browser->directoryChosen(gone);
+    QVERIFY2(Status().startsWith(QStringLiteral("Cannot list the directory ") + gone),
+             qPrintable(Status()));
+    QCOMPARE(Files()->count(), 0);
+    const QStringList recent = QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal"))
+                                   .value(QStringLiteral("recentFolders"))
+                                   .toStringList();
+    QVERIFY(!recent.contains(gone));
+    QVERIFY(recent.contains(sample_->path()));
   }
 
   void processAndSaveInBothModes() {
