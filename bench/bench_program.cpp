@@ -1,7 +1,8 @@
 // Whole-process figures of the program, each the median of many runs, printed beside the cost of
 // starting a program that does nothing (/bin/true): `gratingcal --version`; `process` of a
 // simulated test of 120 scans in cubic mode with the save of its reports; `campaign` of 100
-// simulated tests on 2 worker threads; the peak memory of `campaign` over 1,000 tests.
+// simulated tests on 2 worker threads; the peak memory of `campaign` over 1,000 tests; the same
+// `process` with its calibration report (--pdf), and `campaign` of 10 tests with --pdf-dir.
 // The tests are simulated once into the temporary directory and kept for later runs.
 // Usage: bench_program [repetitions]
 #include <spawn.h>
@@ -125,6 +126,17 @@ int main(int argc, char** argv) {
   const int campaignRuns = std::max(3, repetitions / 4);
   const double campaignMs =
       MedianMs(campaignRuns, {program, "campaign", "-", "--jobs", "2"}, list100);
+  const fs::path reports = out / "reports";
+  fs::create_directories(reports);
+  const std::vector<std::string> withReport = {
+      program, "process",    bench.string(), "--cubic",
+      "--out", out.string(), "--pdf",        (out / "report.pdf").string()};
+  const int reportRuns = std::max(3, repetitions / 4);
+  const double reportMs = MedianMs(reportRuns, withReport);
+  const Spawned reportRun = RunOnce(withReport);
+  const std::string list10 = SimulatedTests(root / "tests10", 10);
+  const double campaignReportsMs =
+      MedianMs(3, {program, "campaign", "-", "--jobs", "2", "--pdf-dir", reports.string()}, list10);
   const Spawned big =
       RunOnce({program, "campaign", "-", "--jobs", "2", "--csv", (out / "campaign.csv").string()},
               list1000);
@@ -136,6 +148,10 @@ int main(int argc, char** argv) {
   std::printf("gratingcal process, 120 scans, cubic,   %8.2f ms\n", processMs);
   std::printf("  with the save of its reports\n");
   std::printf("gratingcal campaign, 100 tests, 2 jobs  %8.2f ms\n", campaignMs);
+  std::printf("gratingcal process as above with --pdf  %8.2f ms, peak memory %.1f MB (%d runs)\n",
+              reportMs, reportRun.maxRssKb / 1024.0, reportRuns);
+  std::printf("gratingcal campaign, 10 tests, 2 jobs,  %8.2f ms (3 runs)\n", campaignReportsMs);
+  std::printf("  with --pdf-dir\n");
   std::printf("gratingcal campaign, 1000 tests, 2 jobs %8.2f ms, peak memory %.1f MB (status %d)\n",
               big.ms, big.maxRssKb / 1024.0, big.status);
   return 0;
