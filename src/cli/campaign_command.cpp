@@ -145,8 +145,12 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
   cmd->add_option("--old-dcf-dir", o.oldDcfDir,
                   "for a test of instrument N, the latest file dcfDDDYY.N here dated no later "
                   "than the test is its old constants file");
-  cmd->add_option("--csv", o.csv, "write one row per test to this CSV file");
-  cmd->add_option("--json", o.json, "write the record of every test to this JSON file");
+  cmd->add_option("--csv", o.csv,
+                  "write one row per test to this CSV file (- for standard output; the summary "
+                  "lines then go to standard error)");
+  cmd->add_option("--json", o.json,
+                  "write the record of every test to this JSON file (- for standard output; the "
+                  "summary lines then go to standard error)");
   cmd->add_option("--plot", o.plot,
                   "draw the ozone sum per test against its date: .png or .svg (also .bmp, .pdf)");
   cmd->add_option("--jobs", o.jobs, "worker threads (default: the number of cores)")
@@ -195,15 +199,23 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   }
   const std::vector<std::string> names = UniqueReportNames(inputs);
 
+  // A table may go to standard output ("-"); the summary lines then go to the error stream.
+  const bool csvOut = NamesStandardOutput(options.csv), jsonOut = NamesStandardOutput(options.json);
+  if (csvOut && jsonOut) {
+    err << "gratingcal: campaign: --csv and --json cannot both go to standard output.\n";
+    return 2;
+  }
+  std::ostream& lines = csvOut || jsonOut ? err : out;
+
   // The tables are written beside their targets as the rows come and put in place at the end.
   std::unique_ptr<ByteFileWriter> csv, json;
   try {
     if (!options.csv.empty()) {
-      csv = std::make_unique<ByteFileWriter>(options.csv);
+      csv = std::make_unique<ByteFileWriter>(options.csv, out);
       csv->Write(CampaignCsvHeader());
     }
     if (!options.json.empty()) {
-      json = std::make_unique<ByteFileWriter>(options.json);
+      json = std::make_unique<ByteFileWriter>(options.json, out);
       json->Write("[");
     }
   } catch (const FileError& e) {
@@ -280,7 +292,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       }
       if (!outcome.row.ok()) ++failed;
       if (progress) err << "\r\033[K";
-      out << CampaignSummaryLine(outcome.row) << std::flush;
+      lines << CampaignSummaryLine(outcome.row) << std::flush;
       if (progress)
         err << "[" << i + 1 << "/" << inputs.size() << "] " << failed << " failed" << std::flush;
       if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
@@ -325,7 +337,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   char total[160];
   std::snprintf(total, sizeof total, "tests %zu, succeeded %zu, failed %zu, time %.2f s\n",
                 inputs.size(), inputs.size() - failed, failed, seconds);
-  out << total << std::flush;
+  lines << total << std::flush;
   return status;
 }
 

@@ -1,16 +1,19 @@
 #include "shell/byte_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
 namespace gc {
 
-ByteFileWriter::ByteFileWriter(std::string path) : path_(std::move(path)) {
-  tempPath_ = path_ + ".tmp-XXXXXX";
+ByteFileWriter::ByteFileWriter(std::string path, std::ostream& standardOutput)
+    : path_(std::move(path)), target_(ResolveTarget(path_)), standardOutput_(standardOutput) {
+  if (target_.kind != TargetKind::Replace) return;
+  tempPath_ = target_.path + ".tmp-XXXXXX";
   fd_ = ::mkstemp(tempPath_.data());
   if (fd_ < 0) throw FileError("Cannot create the file " + path_ + ": " + std::strerror(errno));
 }
@@ -23,6 +26,16 @@ ByteFileWriter::~ByteFileWriter() {
 }
 
 void ByteFileWriter::Write(std::string_view bytes) {
+  if (target_.kind == TargetKind::StandardOutput) {
+    standardOutput_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    standardOutput_.flush();
+    if (!standardOutput_) throw FileError("Cannot write to standard output.");
+    return;
+  }
+  if (target_.kind == TargetKind::Direct) {
+    held_.append(bytes);
+    return;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -34,16 +47,25 @@ void ByteFileWriter::Write(std::string_view bytes) {
 }
 
 void ByteFileWriter::Commit() {
+  if (target_.kind == TargetKind::StandardOutput) return;
+  if (target_.kind == TargetKind::Direct) {
+    WriteFile(target_.path, held_, standardOutput_);
+    held_.clear();
+    return;
+  }
   const int fd = fd_;
   fd_ = -1;
-  // mkstemp creates the file readable by its owner only; give it the usual permissions.
-  bool ok = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  // mkstemp creates the file readable by its owner only: a file replaced keeps its mode, a new
+  // one gets the usual permissions.
+  struct stat old;
+  const mode_t mode = ::stat(target_.path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+  if (ok && std::rename(tempPath_.c_str(), target_.path.c_str()) != 0) {
     ok = false;
     error = errno;
   }
@@ -54,9 +76,7 @@ void ByteFileWriter::Commit() {
 }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
-  ByteFileWriter file(path);
-  file.Write(bytes);
-  file.Commit();
+  WriteFile(path, std::string(bytes), std::cout);
 }
 
 }  // namespace gc

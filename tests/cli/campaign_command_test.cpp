@@ -1,12 +1,14 @@
 #include "cli/campaign_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/campaign_inputs.h"
@@ -215,8 +217,10 @@ TEST(Campaign, BadUsageIsRefusedBeforeAnyWork) {
     CampaignOptions options;
     std::string stdinText;
   };
-  CampaignOptions plot, out, oldDir, empty, csvDir;
-  plot.directories = out.directories = oldDir.directories = csvDir.directories = {kReal185};
+  CampaignOptions plot, out, oldDir, empty, csvDir, bothOut;
+  plot.directories = out.directories = oldDir.directories = csvDir.directories =
+      bothOut.directories = {kReal185};
+  bothOut.csv = bothOut.json = "-";
   plot.plot = (tmp.path() / "chart.txt").string();
   out.out = (tmp.path() / "no" / "root").string();
   oldDir.oldDcfDir = (tmp.path() / "none").string();
@@ -225,12 +229,57 @@ TEST(Campaign, BadUsageIsRefusedBeforeAnyWork) {
   for (const Case& c :
        {Case{"--plot .txt", plot, ""}, Case{"--out missing", out, ""},
         Case{"--old-dcf-dir missing", oldDir, ""}, Case{"--csv in a missing directory", csvDir, ""},
-        Case{"empty list", empty, "\n"}}) {
+        Case{"empty list", empty, "\n"}, Case{"--csv and --json both -", bothOut, ""}}) {
     const CampaignResult result = Campaign(c.options, c.stdinText);
     EXPECT_EQ(result.status, 2) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what << result.out;
     EXPECT_EQ(result.err.rfind("gratingcal: ", 0), 0u) << c.what << result.err;
   }
+}
+
+// The tables follow the save rules of every output: "-" is standard output (the summary lines
+// then go to the error stream), a pipe is written in place and stays a pipe, a symbolic link
+// stays a link, a replaced file keeps its mode.
+TEST(Campaign, TablesGoWhereTheirNamesPoint) {
+  test::TempDir tmp;
+  const std::string sim = SimulatedTest(tmp, "sim", "999", 7);
+
+  CampaignOptions toStdout;
+  toStdout.directories = {sim};
+  toStdout.csv = "-";
+  const CampaignResult piped = Campaign(toStdout);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  const auto rows = ParseCsv(piped.out);
+  ASSERT_EQ(rows.size(), 2u) << piped.out;
+  EXPECT_EQ(rows[0][0], "directory");
+  EXPECT_EQ(rows[1][0], sim);
+  EXPECT_NE(piped.err.find("ok      " + sim), std::string::npos) << piped.err;
+  EXPECT_NE(piped.err.find("tests 1, succeeded 1"), std::string::npos) << piped.err;
+
+  const fs::path fifo = tmp.path() / "records.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo);
+    received.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  const fs::path real = tmp.path() / "real.csv", link = tmp.path() / "link.csv";
+  { std::ofstream(real) << "old\n"; }
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real.filename(), link);
+  CampaignOptions toFiles;
+  toFiles.directories = {sim};
+  toFiles.json = fifo.string();
+  toFiles.csv = link.string();
+  const CampaignResult written = Campaign(toFiles);
+  reader.join();
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(json::parse(received).size(), 1u);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ParseCsv(ReadWholeFile(real.string())).size(), 2u);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CampaignInputs, ScanDaysOfNames) {
