@@ -10,6 +10,7 @@
 #include "cli/compare_command.h"
 #include "cli/drawing.h"
 #include "cli/process_command.h"
+#include "cli/processing_option_flags.h"
 #include "cli/simulate_command.h"
 
 namespace gc {
@@ -45,56 +46,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   processCmd->add_option("DIR", process.directory, "Directory of the scan files (required).")
       ->type_name("DIR")
       ->required();
-  processCmd
-      ->add_option("--day", process.day,
-                   "Day filter: load only the files of day JD (w??JD*.*). Default: every day.")
-      ->type_name("JD");
-  processCmd
-      ->add_option("--zero", process.zero,
-                   "ZERO, the zero step, typed after loading: a whole number from 0 to 9999. "
-                   "Default: the header file's, else 2669.")
-      ->type_name("STEP")
-      ->expected(1);
-  processCmd
-      ->add_option("--calstep", process.calStep,
-                   "The cal step, typed after loading: a whole number from 0 to 9999. Default: "
-                   "the header file's, else 138.")
-      ->type_name("STEP")
-      ->expected(1);
-  processCmd
-      ->add_option("--step-range", process.stepRange,
-                   "Half-width of the range of candidate cal steps in the LF report: a whole "
-                   "number from 4 to 50. Default: 4.")
-      ->type_name("N")
-      ->expected(1);
-  processCmd->add_flag("--cubic", process.cubic,
-                       "Joint cubic fit through the grating model. Default: off (a quadratic per "
-                       "slit).");
-  processCmd->add_flag("--serdyuchenko", process.serdyuchenko,
-                       "Serdyuchenko ozone cross-sections. Default: off (Bass and Paur).");
-  processCmd
-      ->add_option("--o3-temp", process.o3Temp,
-                   "Ozone temperature in degrees Celsius for the Serdyuchenko cross-sections: a "
-                   "decimal number from -80.15 to 19.85. Default: -45.0.")
-      ->type_name("DEGREES")
-      ->expected(1);
-  processCmd->add_flag("--chkd-only", process.checkedOnly,
-                       "Line data file: checked lines only. Default: off (every line).");
-  processCmd
-      ->add_option("--old-dcf", process.oldDcf,
-                   "Old dispersion-constants file to compare with: a readable file. Default: "
-                   "none.")
-      ->type_name("FILE");
-  processCmd
-      ->add_option("--uncheck", process.uncheck,
-                   "Uncheck the cell of slit 0 to 5 and line slot 1 to 20; repeatable. Default: "
-                   "none.")
-      ->type_name("SLIT:SLOT");
-  processCmd
-      ->add_option("--mark-ozone", process.markOzone,
-                   "Press \"MK O3\" N times before processing: a whole number, 0 or more. "
-                   "Default: 0.")
-      ->type_name("N");
+  AddProcessingOptions(*processCmd, process);
   processCmd
       ->add_option("--dcf", process.dcf,
                    "Save, writing the dispersion-constants files to FILE and the reports beside "
@@ -119,8 +71,6 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->type_name("FILE");
   processCmd->add_flag("--quiet", process.quiet,
                        "Leave out the text blocks (== Files == and the rest). Default: off.");
-  processCmd->add_flag("--ignore-step-warnings", process.ignoreStepWarnings,
-                       "Answer step warnings with Ignore. Default: off (OK).");
 
   CompareOptions compare;
   CLI::App* compareCmd = app.add_subcommand(

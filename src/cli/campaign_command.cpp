@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "cli/campaign_inputs.h"
 #include "cli/campaign_row.h"
 #include "cli/drawing.h"
+#include "cli/processing_option_flags.h"
 #include "cli/test_run.h"
 #include "render/chart_format.h"
 #include "shell/byte_file.h"
@@ -120,41 +120,39 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
       "Process many dispersion test directories, each as `process` would, on worker threads, and "
       "summarise them.");
   cmd->add_option("DIR", o.directories,
-                  "test directories; patterns are expanded; - reads one directory per line from "
-                  "standard input")
+                  "Test directories (required); patterns are expanded; - reads one directory per "
+                  "line from standard input.")
+      ->type_name("DIR")
       ->required();
-  ProcessOptions& p = o.processing;
-  cmd->add_option("--day", p.day, "day filter: load only files named w??DAY*.*");
-  cmd->add_option("--zero", p.zero, "ZERO, typed after loading")->expected(1);
-  cmd->add_option("--calstep", p.calStep, "cal step, typed after loading")->expected(1);
-  cmd->add_option("--step-range", p.stepRange, "half-width of the candidate cal steps")
-      ->expected(1);
-  cmd->add_flag("--cubic", p.cubic, "joint cubic fit through the grating model");
-  cmd->add_flag("--serdyuchenko", p.serdyuchenko, "Serdyuchenko ozone cross-sections");
-  cmd->add_option("--o3-temp", p.o3Temp, "ozone temperature in degrees Celsius")->expected(1);
-  cmd->add_flag("--chkd-only", p.checkedOnly, "line data file: checked lines only");
-  cmd->add_option("--old-dcf", p.oldDcf, "old dispersion-constants file for every test");
-  cmd->add_option("--uncheck", p.uncheck, "uncheck the cell SLIT:SLOT (repeatable)");
-  cmd->add_option("--mark-ozone", p.markOzone, "press \"MK O3\" N times before processing")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-  cmd->add_flag("--ignore-step-warnings", p.ignoreStepWarnings,
-                "answer step warnings with Ignore instead of OK");
-  cmd->add_option("--out", o.out, "save each test's reports into ROOT/<directory name>/");
+  AddProcessingOptions(*cmd, o.processing);
+  cmd->add_option("--out", o.out,
+                  "Save each test's reports into ROOT/<directory name>/; ROOT must exist. "
+                  "Default: no save.")
+      ->type_name("ROOT");
   cmd->add_option("--pdf-dir", o.pdfDir,
-                  "write each test's calibration report to DIR/<directory name>.pdf");
+                  "Write each test's calibration report to DIR/<directory name>.pdf; DIR must "
+                  "exist. Default: none.")
+      ->type_name("DIR");
   cmd->add_option("--old-dcf-dir", o.oldDcfDir,
-                  "for a test of instrument N, the latest file dcfDDDYY.N here dated no later "
-                  "than the test is its old constants file");
+                  "For a test of instrument N, the latest file dcfDDDYY.N here dated no later "
+                  "than the test is its old constants file. Default: none.")
+      ->type_name("DIR");
   cmd->add_option("--csv", o.csv,
-                  "write one row per test to this CSV file (- for standard output; the summary "
-                  "lines then go to standard error)");
+                  "Write one row per test to FILE; - is standard output, and the summary lines "
+                  "then go to standard error. Default: none.")
+      ->type_name("FILE");
   cmd->add_option("--json", o.json,
-                  "write the record of every test to this JSON file (- for standard output; the "
-                  "summary lines then go to standard error)");
+                  "Write the record of every test to FILE; - is standard output, and the summary "
+                  "lines then go to standard error. Default: none.")
+      ->type_name("FILE");
   cmd->add_option("--plot", o.plot,
-                  "draw the ozone sum per test against its date: .png or .svg (also .bmp, .pdf)");
-  cmd->add_option("--jobs", o.jobs, "worker threads (default: the number of cores)")
-      ->check(CLI::Range(1, 256));
+                  "Draw the ozone sum per test against its date to FILE: .png or .svg (also "
+                  ".bmp, .pdf). Default: none.")
+      ->type_name("FILE");
+  cmd->add_option("--jobs", o.jobs,
+                  "Worker threads: a whole number from 1 to 256. Default: the number of cores.")
+      ->type_name("N")
+      ->check(CLI::Range(1, 256).description(""));
   return cmd;
 }
 

@@ -1,0 +1,56 @@
+#include "cli/processing_option_flags.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/process_options.h"
+
+namespace gc {
+
+void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o) {
+  cmd.add_option("--day", o.day,
+                 "Day filter: load only the files of day JD (w??JD*.*). Default: every day.")
+      ->type_name("JD");
+  cmd.add_option("--zero", o.zero,
+                 "ZERO, the zero step, typed after loading: a whole number from 0 to 9999. "
+                 "Default: the header file's, else 2669.")
+      ->type_name("STEP")
+      ->expected(1);
+  cmd.add_option("--calstep", o.calStep,
+                 "The cal step, typed after loading: a whole number from 0 to 9999. Default: "
+                 "the header file's, else 138.")
+      ->type_name("STEP")
+      ->expected(1);
+  cmd.add_option("--step-range", o.stepRange,
+                 "Half-width of the range of candidate cal steps in the LF report: a whole "
+                 "number from 4 to 50. Default: 4.")
+      ->type_name("N")
+      ->expected(1);
+  cmd.add_flag("--cubic", o.cubic,
+               "Joint cubic fit through the grating model. Default: off (a quadratic per "
+               "slit).");
+  cmd.add_flag("--serdyuchenko", o.serdyuchenko,
+               "Serdyuchenko ozone cross-sections. Default: off (Bass and Paur).");
+  cmd.add_option("--o3-temp", o.o3Temp,
+                 "Ozone temperature in degrees Celsius for the Serdyuchenko cross-sections: a "
+                 "decimal number from -80.15 to 19.85. Default: -45.0.")
+      ->type_name("DEGREES")
+      ->expected(1);
+  cmd.add_flag("--chkd-only", o.checkedOnly,
+               "Line data file: checked lines only. Default: off (every line).");
+  cmd.add_option("--old-dcf", o.oldDcf,
+                 "Old dispersion-constants file to compare with: a readable file. Default: "
+                 "none.")
+      ->type_name("FILE");
+  cmd.add_option("--uncheck", o.uncheck,
+                 "Uncheck the cell of slit 0 to 5 and line slot 1 to 20; repeatable. Default: "
+                 "none.")
+      ->type_name("SLIT:SLOT");
+  cmd.add_option("--mark-ozone", o.markOzone,
+                 "Press \"MK O3\" N times before processing: a whole number, 0 or more. "
+                 "Default: 0.")
+      ->type_name("N");
+  cmd.add_flag("--ignore-step-warnings", o.ignoreStepWarnings,
+               "Answer step warnings with Ignore. Default: off (OK).");
+}
+
+}  // namespace gc
