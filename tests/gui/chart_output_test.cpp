@@ -1,10 +1,10 @@
 // What leaves the program as pictures: the printed page of scans and the comparison chart's
 // bitmap, from the window's code and from `gratingcal compare`.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
