@@ -22,14 +22,15 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
         << ": the extension gives the picture's format: " << kChartFormatsText << ".\n";
     return 2;
   }
+  // The comparison is prepared once, for the numbers and for the picture.
+  auto model = std::make_unique<Model>();
+  std::string error;
+  if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
+                         &error)) {
+    err << "gratingcal: error: " << error << '\n';
+    return 1;
+  }
   if (!options.csv.empty()) {
-    auto model = std::make_unique<Model>();
-    std::string error;
-    if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
-                           &error)) {
-      err << "gratingcal: error: " << error << '\n';
-      return 1;
-    }
     try {
       WriteFileBytes(options.csv, ComparisonCsv(model->controls.Chart5));
     } catch (const std::exception& e) {
@@ -43,7 +44,7 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
     return 1;
   }
-  return drawing->compareChart(options, err);
+  return drawing->compareChart(*model, options.out, err);
 }
 
 }  // namespace gc

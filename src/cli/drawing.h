@@ -14,7 +14,6 @@
 // entry here and one more in the module.
 namespace gc {
 
-struct CompareOptions;
 struct Model;
 
 // One test of a campaign on the chart of ozone sums against the date.
@@ -29,8 +28,9 @@ struct OzoneSumPoint {
 struct DrawingEntries {
   // The window; returns the application's exit status.
   int (*window)(int argc, char** argv);
-  // `gratingcal compare --out`: the comparison chart as a picture; returns the exit status.
-  int (*compareChart)(const CompareOptions& options, std::ostream& err);
+  // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture;
+  // returns the exit status.
+  int (*compareChart)(Model& prepared, const std::string& path, std::ostream& err);
   // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
   // instrument. False, with the reason written to `err`, when the file cannot be written.
   bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,

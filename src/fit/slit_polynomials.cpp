@@ -1,5 +1,6 @@
 #include "fit/slit_polynomials.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/format.h"
@@ -12,6 +13,12 @@ double WavelengthAtStep(const SlitPolynomials& p, int step, int slit, Coefficien
   const double s = step;
   double sum = 0;
   for (int i = 0; i < p.termCount && i < 4; ++i) sum += row[i] * std::pow(s, i);
+  return sum;
+}
+
+double DispersionAt(const SlitPolynomials& p, double step, int slit) {
+  double sum = 0;
+  for (int i = std::min(p.termCount, 4) - 1; i >= 0; --i) sum = sum * step + p.dispersion[slit][i];
   return sum;
 }
 

@@ -14,6 +14,9 @@ enum class CoefficientSet { Dispersion, DerivedQuadratic };
 // The wavelength at a whole step from the slit's row of the chosen set, summing `termCount`
 // terms.
 double WavelengthAtStep(const SlitPolynomials& p, int step, int slit, CoefficientSet set);
+// The fitted dispersion of the slit (the run's `termCount` terms) at a real step, such as a
+// line's centre plus the step correction.
+double DispersionAt(const SlitPolynomials& p, double step, int slit);
 // The line width in Angstrom at a whole step, summing `resolutionTermCount` terms.
 double ResolutionAtStep(const SlitPolynomials& p, int step, int slit);
 

@@ -20,19 +20,24 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
     err << "gratingcal: error: " << error << '\n';
     return 1;
   }
+  return DrawComparison(*model, options.out, err);
+}
+
+int DrawComparison(Model& prepared, const std::string& path, std::ostream& err) {
   // The window at its designed size, never shown on screen, on its "DCF diff" page. It is given a
   // folder so that it neither lists the current directory nor records it among the operator's
   // recent folders: a batch comparison leaves the window's settings alone.
-  model->controls.Files.directory = ".";
+  prepared.controls.Files.directory = ".";
   QtOperator op;
-  MainWindow window(*model, op);
+  MainWindow window(prepared, op);
   window.setAttribute(Qt::WA_DontShowOnScreen);
-  model->controls.PageControl2.activePage = 5;
+  prepared.controls.PageControl2.activePage = 5;
   window.Render();
   window.show();
   ChartView& chart = window.ComparisonChart();
   LayOutOffscreen(chart, chart.size());
-  if (!WriteChartFile(chart, options.out, &error)) {
+  std::string error;
+  if (!WriteChartFile(chart, path, &error)) {
     err << "gratingcal: error: " << error << '\n';
     return 1;
   }

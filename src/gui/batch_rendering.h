@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "cli/batch.h"
 
@@ -11,5 +12,11 @@ namespace gc {
 // saves it) at the window's designed size. Needs an application object (the offscreen platform
 // serves). Returns the exit status.
 int RenderComparison(const CompareOptions& options, std::ostream& err);
+
+struct Model;
+
+// The same for a model whose comparison is already prepared (PrepareComparison), written to
+// `path`.
+int DrawComparison(Model& prepared, const std::string& path, std::ostream& err);
 
 }  // namespace gc

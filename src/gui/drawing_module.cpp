@@ -56,8 +56,8 @@ int Window(int argc, char** argv) {
   }
 }
 
-int CompareChart(const gc::CompareOptions& options, std::ostream& err) {
-  return Offscreen([&] { return gc::RenderComparison(options, err); });
+int CompareChart(gc::Model& prepared, const std::string& path, std::ostream& err) {
+  return Offscreen([&] { return gc::DrawComparison(prepared, path, err); });
 }
 
 bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::string& path,

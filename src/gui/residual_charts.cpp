@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "fit/slit_polynomials.h"
 #include "shell/format.h"
 
 namespace gc {
@@ -98,11 +99,8 @@ ResidualDisplay BuildResidualDisplay(const Model& m, const Chart& design, Residu
       const LineScan& scan = m.scanTable.at(slit, slot);
       if (!scan.InUse() || m.controls.LineGrid[slit][slot].checked) continue;
       const double x = static_cast<double>(scan.centre) + correction;
-      double fitted = 0;
-      for (int i = m.polynomials.termCount - 1; i >= 0; --i)
-        fitted = fitted * x + m.polynomials.dispersion[slit][i];
       add(kSlitCount + slit, slit, slot, AxisValue(axis, slit, slot, x, scan.wavelength),
-          scan.wavelength - fitted);
+          scan.wavelength - DispersionAt(m.polynomials, x, slit));
     }
   }
 

@@ -21,7 +21,6 @@
 #include "report/save_settings.h"
 #include "scan/scan_chart.h"
 #include "shell/text_file.h"
-#include "uncertainty/calibration_uncertainty.h"
 
 namespace gc {
 
@@ -84,7 +83,8 @@ QString OrDash(const std::optional<double>& v, int decimals) {
 
 // Page 1: the test, its settings, the fit in brief and the absorption figures.
 void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
-               const CalibrationUncertainty& u, const ReportInfo& info) {
+               const ReportInfo& info) {
+  const CalibrationUncertainty& u = *s.uncertainty;
   pages.Title(QStringLiteral("Dispersion test: calibration report"));
   std::vector<std::pair<QString, QString>> facts = {
       {"Instrument", Q(s.instrument)},
@@ -431,8 +431,8 @@ void ComparisonPage(ReportPages& pages, const Model& m, const CalibrationSummary
 }
 
 void WritePages(ReportPages& pages, const Model& m, const CalibrationSummary& s,
-                const CalibrationUncertainty& u, const ReportInfo& info, int calStep) {
-  FirstPage(pages, m, s, u, info);
+                const ReportInfo& info, int calStep) {
+  FirstPage(pages, m, s, info);
   FitPages(pages, m, s);
   CandidatePages(pages, s, calStep);
   ScanPages(pages, m, s);
@@ -454,11 +454,9 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
   if (m.processedCubic < 0)
     return fail("There is no processing run to report: press Process first.");
   CalibrationSummary summary;
-  CalibrationUncertainty uncertainty;
   int calStep = 0;
   try {
     summary = SummariseCalibration(m);
-    uncertainty = ComputeCalibrationUncertainty(m);
     calStep = TruncateToStep(ReadSaveSettings(m).calStep);
   } catch (const std::exception& e) {
     return fail(e.what());
@@ -478,7 +476,7 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
                                   .arg(Q(summary.instrument), Q(info.date), Q(info.version)));
     if (!pages.Begin()) return fail("The PDF of the calibration report could not be started.");
     try {
-      WritePages(pages, m, summary, uncertainty, info, calStep);
+      WritePages(pages, m, summary, info, calStep);
     } catch (const std::exception& e) {
       pages.End();
       return fail(e.what());

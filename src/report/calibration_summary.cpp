@@ -10,6 +10,7 @@
 #include "absorption/absorption_summary.h"
 #include "absorption/slit_function.h"
 #include "fit/slit_polynomials.h"
+#include "report/run_record.h"
 #include "report/save_settings.h"
 #include "scan/scan_day.h"
 #include "shell/format.h"
@@ -18,45 +19,15 @@ namespace gc {
 
 namespace {
 
-// The fitted dispersion of a slit at a real step, summing the run's terms.
-double FittedWavelength(const SlitPolynomials& p, int slit, double step) {
-  double w = 0, power = 1;
-  for (int j = 0; j < p.termCount; ++j) {
-    w += p.dispersion[slit][j] * power;
-    power *= step;
-  }
-  return w;
-}
-
 double Quadratic(const std::array<double, 3>& c, double step) {
   return c[0] + c[1] * step + c[2] * step * step;
 }
 
-// The quadratic mode skips a slit with fewer than three checked lines.
-std::vector<int> SkippedSlits(const Model& m) {
-  std::vector<int> skipped;
-  if (m.processedCubic == 1) return skipped;
-  for (int slit = 0; slit < kSlitCount; ++slit) {
-    int n = 0;
-    for (int slot = 1; slot <= kUsedSlots; ++slot)
-      if (m.scanTable.at(slit, slot).InUse() && m.controls.LineGrid[slit][slot].checked) ++n;
-    if (n < 3) skipped.push_back(slit);
-  }
-  return skipped;
-}
-
-bool Contains(const std::vector<int>& v, int x) {
-  for (int e : v)
-    if (e == x) return true;
-  return false;
-}
-
-std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m, bool processed,
-                                                           const std::vector<int>& skipped) {
+std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m) {
   std::array<std::vector<ReportLine>, kSlitCount> tables;
   const int correction = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
-    const bool fitted = processed && !Contains(skipped, slit);
+    const bool fitted = SlitFitted(m, slit);
     for (int slot = 1; slot <= kUsedSlots; ++slot) {
       const LineScan& scan = m.scanTable.at(slit, slot);
       if (!scan.InUse()) continue;
@@ -71,7 +42,7 @@ std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m, bool 
       if (fitted) {
         line.residual =
             scan.wavelength -
-            FittedWavelength(m.polynomials, slit, static_cast<double>(scan.centre) + correction);
+            DispersionAt(m.polynomials, static_cast<double>(scan.centre) + correction, slit);
         if (box.checked) line.resolution = scan.resolution;
       }
       tables[slit].push_back(std::move(line));
@@ -80,30 +51,34 @@ std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m, bool 
   return tables;
 }
 
-AbsorptionTable Absorption(const Model& m, int step) {
+// The wavelengths and widths at the ozone step are those of the run's uncertainty figures.
+AbsorptionTable Absorption(const Model& m, const CalibrationUncertainty& u) {
   AbsorptionTable t;
   std::istringstream fields(m.controls.Absorp.lines.back());
   for (std::string& w : t.wavelength) fields >> w;
   fields >> t.ozoneSum >> t.so2Sum >> t.ozoneInSo2Sum;
   const OzoneSettings ozone = ReadOzoneSettings(m);
   for (int i = 0; i < kSlitCount; ++i) {
-    const double wavelength = WavelengthAtStep(m.polynomials, step, i, CoefficientSet::Dispersion);
-    t.resolution[i] = ResolutionAtStep(m.polynomials, step, i);
-    t.ozoneAbsorption[i] = OzoneAbsorption(wavelength, 0.5 * t.resolution[i], ozone);
-    t.so2Absorption[i] = So2Absorption(wavelength, 0.5 * t.resolution[i]);
+    t.resolution[i] = u.slits[i].resolution;
+    t.ozoneAbsorption[i] = OzoneAbsorption(u.slits[i].wavelength, 0.5 * t.resolution[i], ozone);
+    t.so2Absorption[i] = So2Absorption(u.slits[i].wavelength, 0.5 * t.resolution[i]);
   }
   return t;
 }
 
-std::array<SlitComparison, kSlitCount> Compare(const Model& m, int step) {
+// The old constants' wavelengths and the differences are those the uncertainty figures judge;
+// here they are also counted in steps of the new dispersion.
+std::array<SlitComparison, kSlitCount> Compare(const Model& m, const CalibrationUncertainty& u) {
   const DispersionConstants fresh = NewConstants(m);
+  const OldConstantsComparison& old = *u.comparison;
   std::array<SlitComparison, kSlitCount> rows;
   for (int slit = 0; slit < kSlitCount; ++slit) {
     SlitComparison& r = rows[slit];
-    r.newWavelength = WavelengthAtStep(m.polynomials, step, slit, CoefficientSet::Dispersion);
-    r.oldWavelength = Quadratic(m.oldDcf.c[slit], step);
-    r.difference = r.newWavelength - r.oldWavelength;
-    const double dispersion = Quadratic(fresh.c[slit], step + 1) - Quadratic(fresh.c[slit], step);
+    r.newWavelength = u.slits[slit].wavelength;
+    r.oldWavelength = old.oldWavelength[slit];
+    r.difference = old.difference[slit];
+    const double dispersion =
+        Quadratic(fresh.c[slit], u.step + 1) - Quadratic(fresh.c[slit], u.step);
     r.differenceSteps = dispersion != 0 ? r.difference / dispersion : 0;
   }
   return rows;
@@ -156,17 +131,21 @@ CalibrationSummary SummariseCalibration(const Model& m) {
   s.stepCorrection = StepCorrection(m);
 
   const bool processed = m.processedCubic >= 0;
-  if (processed) s.skippedSlits = SkippedSlits(m);
-  s.lines = LineTables(m, processed, s.skippedSlits);
+  if (processed) {
+    s.uncertainty = ComputeCalibrationUncertainty(m);
+    for (int slit = 0; slit < kSlitCount; ++slit)
+      if (!SlitFitted(m, slit)) s.skippedSlits.push_back(slit);
+  }
+  s.lines = LineTables(m);
   const bool complete = processed && !m.fitIncomplete && !c.Absorp.lines.empty();
   if (complete) {
-    s.absorption = Absorption(m, s.measurementStep);
+    s.absorption = Absorption(m, *s.uncertainty);
     for (int d : CandidateCalSteps(settings))
       s.candidates.push_back(ComputeOperationalBlock(m, settings, d));
   }
   if (m.oldDcfLoaded) {
     s.oldFile = c.OldDCFname.text;
-    if (complete) s.comparison = Compare(m, s.measurementStep);
+    if (complete) s.comparison = Compare(m, *s.uncertainty);
   }
   return s;
 }

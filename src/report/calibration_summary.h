@@ -7,6 +7,7 @@
 
 #include "report/operational_constants.h"
 #include "shell/model.h"
+#include "uncertainty/calibration_uncertainty.h"
 
 // What a calibration report states about one processed dispersion test, gathered from the model
 // as plain values: the settings, the absorption line, every stored line of every slit with its
@@ -58,7 +59,9 @@ struct CalibrationSummary {
   int measurementStep = 0;    // ZERO + CalStep with the step correction
   int stepCorrection = 0;     // added to a line's centre to give the step the fit uses
 
-  // Slits whose fit this run skipped (fewer than three checked lines in the quadratic mode).
+  // How certain the run's calibration is; none without a processing run.
+  std::optional<CalibrationUncertainty> uncertainty;
+  // Slits whose fit this run skipped (fewer than three lines in the quadratic mode).
   std::vector<int> skippedSlits;
   // The absorption summary; none when the run did not reach it (a skipped slit, no run).
   std::optional<AbsorptionTable> absorption;
