@@ -645,6 +645,7 @@ void MainWindow::ProcessCommand() {
   const RunNote note = NoteRun(m_, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
   const std::size_t absLines = m_.controls.Absorp.lines.size();
   bool done = false;
+  RefreshOldTest();
   {
     WarningCollector collect(op_);
     done = Act([&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "shell/chart.h"
@@ -116,6 +117,10 @@ struct Model {
   FileDialogSettings saveChart{"Save the chart as a picture"};
 
   int ozoneMarkState = 0;
+
+  // An old test of the same instrument processed with this test's settings and mode, whose
+  // calibration the new one is compared with; none when no old test is chosen.
+  std::shared_ptr<const Model> oldTest;
 
   Controls controls;
 };
