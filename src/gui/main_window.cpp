@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <clocale>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -106,6 +107,10 @@ bool BuildLineListIsEmpty(const Model& m) {
 }  // namespace
 
 void SetUpApplication() {
+  // The application object has just set the C library's locale from the environment; numbers
+  // keep '.' as their decimal point in whatever still formats or reads them through the C
+  // library (the program's own formatting does so on its own).
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Spectrophotometer dispersion test."));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
