@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
@@ -36,6 +37,25 @@ std::string FlooredField(double value, int decimals) {
   return FormatGeneral(std::floor(value * scale) * unit);
 }
 
+namespace {
+
+constexpr double kNotComputed = std::numeric_limits<double>::quiet_NaN();
+
+// Why a slit's coefficient cannot come from the table, naming the sums that needed it.
+std::string TableGap(int slit, double wavelength, double halfWidth, const TableExtent& table,
+                     const std::string& sums) {
+  const std::string where = Format("Slit %d at %.2f A", slit, wavelength);
+  const std::string what =
+      wavelength >= table.first && wavelength <= table.last
+          ? Format(" with a resolution of %.2f A takes no row of the %s cross-section table",
+                   2 * halfWidth, table.name)
+          : Format(" lies beyond the %s cross-section table (%.2f to %.2f A)", table.name,
+                   table.first, table.last);
+  return where + what + ": " + sums + " n/a.";
+}
+
+}  // namespace
+
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
   const int p = OzoneMeasurementStep(m);
   const OzoneSettings ozone = ReadOzoneSettings(m);
@@ -45,22 +65,44 @@ AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
     const double wavelength = WavelengthAtStep(m.polynomials, p, i, CoefficientSet::Dispersion);
     f.wavelengths[i] = wavelength;
     const double halfWidth = 0.5 * ResolutionAtStep(m.polynomials, p, i);
-    const double ozoneCoefficient = -OzoneAbsorption(wavelength, halfWidth, ozone);
-    const double so2Coefficient = -So2Absorption(wavelength, halfWidth);
-    f.ozone += ozoneCoefficient * OzoneWeights[i];
-    f.so2 += so2Coefficient * So2Weights[i];
-    f.ozoneInSo2 += ozoneCoefficient * So2Weights[i];
+    // Slit 0 weighs nothing in either sum: its coefficients are not needed.
+    const bool inOzone = OzoneWeights[i] != 0, inSo2 = So2Weights[i] != 0;
+    if (!inOzone && !inSo2) continue;
+    const std::optional<double> ozoneCoefficient =
+        OzoneAbsorptionWithinTable(wavelength, halfWidth, ozone);
+    const std::optional<double> so2Coefficient =
+        inSo2 ? So2AbsorptionWithinTable(wavelength, halfWidth) : std::nullopt;
+    // The coefficients enter the sums negated.
+    const auto add = [](double& sum, const std::optional<double>& coefficient, double weight) {
+      if (weight != 0) sum += coefficient ? -*coefficient * weight : kNotComputed;
+    };
+    add(f.ozone, ozoneCoefficient, OzoneWeights[i]);
+    add(f.so2, so2Coefficient, So2Weights[i]);
+    add(f.ozoneInSo2, ozoneCoefficient, So2Weights[i]);
+    // A wavelength that is not a number stops the run with its own error.
+    if (!std::isfinite(wavelength)) continue;
+    if (!ozoneCoefficient) {
+      const std::string sums = inOzone && inSo2 ? "the ozone and ozone-in-SO2 sums are"
+                               : inOzone        ? "the ozone sum is"
+                                                : "the ozone-in-SO2 sum is";
+      f.gaps.push_back(TableGap(i, wavelength, halfWidth, OzoneTableExtent(ozone), sums));
+    }
+    if (inSo2 && !so2Coefficient)
+      f.gaps.push_back(TableGap(i, wavelength, halfWidth, So2TableExtent(), "the SO2 sum is"));
   }
   return f;
 }
 
-void AbsorptionSummary(Model& m) {
+void AbsorptionSummary(Model& m, Operator& op) {
   const AbsorptionFigures f = ComputeAbsorptionFigures(m);
+  const auto sum = [](double value) {
+    return std::isnan(value) ? std::string("n/a") : FlooredField(value, 4);
+  };
   std::string line;
   for (double wavelength : f.wavelengths) line += FlooredField(wavelength, 2) + "  ";
-  line += FlooredField(f.ozone, 4) + "  " + FlooredField(f.so2, 4) + "  " +
-          FlooredField(f.ozoneInSo2, 4);
+  line += sum(f.ozone) + "  " + sum(f.so2) + "  " + sum(f.ozoneInSo2);
   m.controls.Absorp.lines.push_back(std::move(line));
+  for (const std::string& gap : f.gaps) op.Warning(gap);
 }
 
 }  // namespace gc

@@ -127,29 +127,41 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.lexically_normal().string();
 }
 
-std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
-  const std::string refused = "Cannot use " + FullPath(path) + " as a dispersion-constants file: ";
+std::string ConstantsFileProblem(const std::string& path, DispersionConstants& holder) {
   std::string why;
   auto in = OpenText(path, &why);
-  if (!in) return refused + "it cannot be opened (" + why + ").";
+  if (!in) return "it cannot be opened (" + why + ").";
   DispersionConstants read;
   const int count = ReadDispersionConstants(*in, read);
-  if (count < 18) {
-    return refused +
-           Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
-  }
+  if (count < 18)
+    return Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
   for (int slit : kFileSlitOrder) {
     for (int i = 0; i < 3; ++i) {
       const CoefficientRange& r = kCoefficientRanges[i];
       const double c = read.c[slit][i];
       if (!(c >= r.lo && c <= r.hi)) {
-        return refused + "the " + r.name + " of slit " + std::to_string(slit) + " is " + Number(c) +
-               ", outside " + Number(r.lo) + " to " + Number(r.hi) + ".";
+        return "the " + std::string(r.name) + " of slit " + std::to_string(slit) + " is " +
+               Number(c) + ", outside " + Number(r.lo) + " to " + Number(r.hi) + ".";
       }
     }
+    // The slope c1 + 2 c2 s changes linearly with the step: positive at both ends of the
+    // micrometer, the wavelength rises over all of it and no wavelength lies beyond a turning
+    // point.
+    const double c1 = read.c[slit][1], c2 = read.c[slit][2];
+    if (!(c1 + 2 * c2 * kMaxStep > 0))
+      return Format(
+          "the dispersion of slit %d turns back at step %.0f, within the micrometer's "
+          "steps %d to %d.",
+          slit, -c1 / (2 * c2), kMinStep, kMaxStep);
   }
   holder = read;
   return {};
+}
+
+std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
+  const std::string why = ConstantsFileProblem(path, holder);
+  if (why.empty()) return {};
+  return "Cannot use " + FullPath(path) + " as a dispersion-constants file: " + why;
 }
 
 bool LoadOldDcf(Model& m, const std::string& path, std::string* problem) {

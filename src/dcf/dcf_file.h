@@ -29,9 +29,13 @@ inline constexpr CoefficientRange kCoefficientRanges[3] = {
     {2000, 4500, "constant term"}, {0.01, 0.2, "linear term"}, {-1e-4, 1e-4, "square term"}};
 
 // Reads the file `path` as a dispersion-constants file into `holder`: its first eighteen numbers,
-// each within its coefficient's range. Returns what is wrong with the file ("" when it is
-// usable); `holder` is only changed when it is usable.
+// each within its coefficient's range, and each slit's wavelength rising with the step over the
+// whole micrometer (kMinStep to kMaxStep), so that every wavelength it gives has one step.
+// Returns what is wrong with the file, naming it ("" when it is usable); `holder` is only changed
+// when it is usable.
 std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder);
+// The same check; what is wrong is said without naming the file ("it begins with 3 numbers ...").
+std::string ConstantsFileProblem(const std::string& path, DispersionConstants& holder);
 
 // Which holder a comparison file goes into.
 enum class ComparisonFile { First, Second };

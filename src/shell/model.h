@@ -15,6 +15,9 @@ namespace gc {
 
 inline constexpr int kGridCellSize = 15;
 
+// The steps of the micrometer: ZERO, the cal step and every scanned step lie within them.
+inline constexpr int kMinStep = 0, kMaxStep = 9999;
+
 // The window's controls, named as in the window's design, with their design values.
 struct Controls {
   // Instrument settings along the top.
