@@ -73,12 +73,17 @@ AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
     const std::optional<double> so2Coefficient =
         inSo2 ? So2AbsorptionWithinTable(wavelength, halfWidth) : std::nullopt;
     // The coefficients enter the sums negated.
-    const auto add = [](double& sum, const std::optional<double>& coefficient, double weight) {
-      if (weight != 0) sum += coefficient ? -*coefficient * weight : kNotComputed;
+    const auto add = [&f](int sum, const std::optional<double>& coefficient, double weight) {
+      double& value = sum == 0 ? f.ozone : sum == 1 ? f.so2 : f.ozoneInSo2;
+      if (weight == 0) return;
+      if (coefficient)
+        value += -*coefficient * weight;
+      else
+        f.notComputed[sum] = true;
     };
-    add(f.ozone, ozoneCoefficient, OzoneWeights[i]);
-    add(f.so2, so2Coefficient, So2Weights[i]);
-    add(f.ozoneInSo2, ozoneCoefficient, So2Weights[i]);
+    add(0, ozoneCoefficient, OzoneWeights[i]);
+    add(1, so2Coefficient, So2Weights[i]);
+    add(2, ozoneCoefficient, So2Weights[i]);
     // A wavelength that is not a number stops the run with its own error.
     if (!std::isfinite(wavelength)) continue;
     if (!ozoneCoefficient) {
@@ -90,17 +95,22 @@ AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
     if (inSo2 && !so2Coefficient)
       f.gaps.push_back(TableGap(i, wavelength, halfWidth, So2TableExtent(), "the SO2 sum is"));
   }
+  if (f.notComputed[0]) f.ozone = kNotComputed;
+  if (f.notComputed[1]) f.so2 = kNotComputed;
+  if (f.notComputed[2]) f.ozoneInSo2 = kNotComputed;
   return f;
 }
 
 void AbsorptionSummary(Model& m, Operator& op) {
   const AbsorptionFigures f = ComputeAbsorptionFigures(m);
-  const auto sum = [](double value) {
-    return std::isnan(value) ? std::string("n/a") : FlooredField(value, 4);
+  // A figure that is not a finite number for another reason is shown as it is, and the run
+  // refuses it.
+  const auto sum = [&f](int k, double value) {
+    return f.notComputed[k] ? std::string("n/a") : FlooredField(value, 4);
   };
   std::string line;
   for (double wavelength : f.wavelengths) line += FlooredField(wavelength, 2) + "  ";
-  line += sum(f.ozone) + "  " + sum(f.so2) + "  " + sum(f.ozoneInSo2);
+  line += sum(0, f.ozone) + "  " + sum(1, f.so2) + "  " + sum(2, f.ozoneInSo2);
   m.controls.Absorp.lines.push_back(std::move(line));
   for (const std::string& gap : f.gaps) op.Warning(gap);
 }

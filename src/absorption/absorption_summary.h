@@ -20,14 +20,15 @@ int OzoneMeasurementStep(const Model& m);
 // The figures of the summary at full precision: the six slit wavelengths at P in Angstrom, and
 // the ozone coefficient in the ozone weighting (A), the SO2 coefficient in the SO2 weighting (B)
 // and the ozone coefficient in the SO2 weighting (C). A sum that needs the coefficient of a slit
-// beyond its cross-section table (OzoneAbsorptionWithinTable) is not a number, never 0; `gaps`
-// then names each such slit and table, in the order of the slits. A bad ZERO, CalStep or O3T
-// text raises a ConversionError.
+// beyond its cross-section table (OzoneAbsorptionWithinTable) is not computed: not a number,
+// never 0, and marked in `notComputed`; `gaps` then names each such slit and table, in the order
+// of the slits. A bad ZERO, CalStep or O3T text raises a ConversionError.
 struct AbsorptionFigures {
   std::array<double, kSlitCount> wavelengths{};
-  double ozone = 0;       // A
-  double so2 = 0;         // B
-  double ozoneInSo2 = 0;  // C
+  double ozone = 0;                   // A
+  double so2 = 0;                     // B
+  double ozoneInSo2 = 0;              // C
+  std::array<bool, 3> notComputed{};  // A, B, C
   std::vector<std::string> gaps;
 };
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m);

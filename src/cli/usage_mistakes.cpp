@@ -40,6 +40,7 @@ std::vector<std::string> Words(const std::string& text) {
 std::string ExpectedKind(const CLI::App* command, const std::string& name) {
   const CLI::Option* option = command ? command->get_option_no_throw(name) : nullptr;
   if (!option) return "another value";
+  if (option->get_type_name().empty()) return "no value: it is a switch";
   const std::string& description = option->get_description();
   const std::string sentence = description.substr(0, description.find(". "));
   const auto colon = sentence.rfind(": ");
@@ -56,9 +57,10 @@ std::string Lowered(std::string text) {
 }
 
 std::string ExtrasMistake(const std::string& text) {
+  // The parser lists the arguments last first.
   const std::vector<std::string> extras = Words(After(text, "expected: ").value_or(text));
   if (extras.empty()) return Lowered(text);
-  const std::string& first = extras.front();
+  const std::string& first = extras.back();
   std::string mistake =
       first +
       (StartsWith(first, "-") && first.size() > 1 ? ": no such option" : ": an argument too many");
@@ -142,16 +144,15 @@ std::string ParserMistake(const CLI::ParseError& error, const CLI::App& app,
   if (!command.empty())
     for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
       if (sub->get_name() == command) cmd = sub;
-  const std::string kind = error.get_name();
   const std::string text = error.what();
-  if (kind == "ExtrasError") return ExtrasMistake(text);
-  if (kind == "ArgumentMismatch") return MismatchMistake(text);
-  if (kind == "ConversionError") return ConversionMistake(text, cmd);
-  if (kind == "RequiredError") {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error)) return ExtrasMistake(text);
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) return MismatchMistake(text);
+  if (dynamic_cast<const CLI::ConversionError*>(&error)) return ConversionMistake(text, cmd);
+  if (dynamic_cast<const CLI::RequiredError*>(&error)) {
     if (const auto at = text.find(" is required"); at != std::string::npos)
       return text.substr(0, at) + ": missing.";
   }
-  if (kind == "ValidationError") {
+  if (dynamic_cast<const CLI::ValidationError*>(&error)) {
     const auto colon = text.find(": ");
     if (colon != std::string::npos)
       return text.substr(0, colon) + ": " + Lowered(text.substr(colon + 2));

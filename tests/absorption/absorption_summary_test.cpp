@@ -204,7 +204,10 @@ TEST(AbsorptionSummary, SlitsBeyondTheTablesLeaveTheirSumsNotComputed) {
       const bool computed = k.fields[s] == 'x';
       EXPECT_EQ(f[6 + s] != "n/a", computed) << k.what << " sum " << s;
       EXPECT_EQ(std::isfinite(sums[s]), computed) << k.what << " sum " << s;
-      if (computed) EXPECT_NE(sums[s], 0) << k.what << " sum " << s;
+      if (computed) {
+        EXPECT_NE(sums[s], 0) << k.what << " sum " << s;
+      }
+      EXPECT_EQ(figures.notComputed[s], !computed) << k.what << " sum " << s;
     }
     EXPECT_EQ(op.warnings, k.warnings) << k.what;
     EXPECT_EQ(figures.gaps, k.warnings) << k.what;

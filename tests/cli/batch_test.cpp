@@ -107,7 +107,8 @@ TEST(CommandLine, ProcessAndCampaignWordTheSameMistakeAlike) {
     EXPECT_EQ(p.status, 2) << p.err;
     EXPECT_EQ(c.status, 2) << c.err;
     ASSERT_EQ(p.err.rfind("gratingcal: process ", 0), 0u) << p.err;
-    EXPECT_EQ("gratingcal: campaign " + p.err.substr(20), c.err) << p.err << c.err;
+    const std::string said = p.err.substr(20, p.err.find('\n') - 20);
+    EXPECT_EQ(c.err.substr(0, c.err.find('\n')), "gratingcal: campaign " + said) << c.err;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/campaign_inputs.h"
+#include "cli/campaign_row.h"
 #include "cli/test_run.h"
 #include "fit/simulator.h"
 #include "shell/text_file.h"

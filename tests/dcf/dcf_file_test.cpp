@@ -232,7 +232,7 @@ TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
     EXPECT_EQ(m.dcf2Name, good);
   }
   std::string problem;
-  EXPECT_FALSE(LoadOldDcf(m, cases[3].path, &problem));
+  EXPECT_FALSE(LoadOldDcf(m, cases[4].path, &problem));
   EXPECT_EQ(problem, op.warnings[0]);
 }
 
