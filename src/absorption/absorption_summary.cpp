@@ -44,7 +44,8 @@ constexpr double kNotComputed = std::numeric_limits<double>::quiet_NaN();
 // Why a slit's coefficient cannot come from the table, naming the sums that needed it.
 std::string TableGap(int slit, double wavelength, double halfWidth, const TableExtent& table,
                      const std::string& sums) {
-  const std::string where = Format("Slit %d at %.2f A", slit, wavelength);
+  // The wavelength as the Abs. line shows it.
+  const std::string where = Format("Slit %d at ", slit) + FlooredField(wavelength, 2) + " A";
   const std::string what =
       wavelength >= table.first && wavelength <= table.last
           ? Format(" with a resolution of %.2f A takes no row of the %s cross-section table",

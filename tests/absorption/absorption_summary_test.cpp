@@ -150,7 +150,7 @@ TEST(AbsorptionSummary, SlitsBeyondTheTablesLeaveTheirSumsNotComputed) {
       {"slit 0 weighs nothing", 0, 2000.0, 11.2, false, "xxx", {}},
       {"slit 5 beyond every table",
        5,
-       3705.12,
+       3705.125,
        11.2,
        false,
        "---",
@@ -165,7 +165,7 @@ TEST(AbsorptionSummary, SlitsBeyondTheTablesLeaveTheirSumsNotComputed) {
        11.2,
        true,
        "x-x",
-       {"Slit 5 at 3300.00 A lies beyond the SO2 cross-section table (3000.00 to 3230.00 A): the "
+       {"Slit 5 at 3300 A lies beyond the SO2 cross-section table (3000.00 to 3230.00 A): the "
         "SO2 sum is n/a."}},
       // Below the SO2 table, whose first rows a window of 2990 would still reach.
       {"slit 1 below the SO2 table",
@@ -174,15 +174,15 @@ TEST(AbsorptionSummary, SlitsBeyondTheTablesLeaveTheirSumsNotComputed) {
        30.0,
        false,
        "x-x",
-       {"Slit 1 at 2990.00 A lies beyond the SO2 cross-section table (3000.00 to 3230.00 A): the "
+       {"Slit 1 at 2990 A lies beyond the SO2 cross-section table (3000.00 to 3230.00 A): the "
         "SO2 sum is n/a."}},
       {"slit 3 without a width",
        3,
-       3135.1,
+       3135.125,
        0.0,
        false,
        "-xx",
-       {"Slit 3 at 3135.10 A with a resolution of 0.00 A takes no row of the Bass and Paur ozone "
+       {"Slit 3 at 3135.12 A with a resolution of 0.00 A takes no row of the Bass and Paur ozone "
         "cross-section table: the ozone sum is n/a."}},
   };
   for (const Case& k : cases) {
