@@ -12,6 +12,7 @@
 #include "dcf/ozone_marks.h"
 #include "process/old_test.h"
 #include "process/processing_driver.h"
+#include "report/calibration_summary.h"
 #include "report/dcf_files.h"
 #include "report/run_record.h"
 #include "report/save_command.h"
@@ -133,7 +134,8 @@ bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
 bool ApplyOldTest(Model& m, const ProcessOptions& options, RunContext& run) {
   if (options.oldTest.empty()) return true;
   OldTestRun old = ProcessOldTest(options.oldTest, m, options.ignoreStepWarnings);
-  for (const std::string& w : old.warnings) run.op.Warning("Old test " + options.oldTest + ": " + w);
+  for (const std::string& w : old.warnings)
+    run.op.Warning("Old test " + options.oldTest + ": " + w);
   if (!old.model) {
     run.Fail("the old test " + options.oldTest + " cannot be processed: " + old.error);
     return false;
@@ -236,9 +238,13 @@ bool AddReport(const Model& m, const ProcessOptions& options, const ReportRender
                RunContext& run) {
   if (options.pdf.empty()) return true;
   std::string pdf, error;
+  RunNotes notes;
+  for (const LoadedFile& f : run.run.files)
+    if (!f.stored) notes.refusedScans.push_back({f.name, f.why});
+  notes.warnings = run.op.warnings();
   if (!renderReport) {
     error = "this build cannot draw the calibration report " + options.pdf + ".";
-  } else if (renderReport(m, &pdf, &error)) {
+  } else if (renderReport(m, notes, &pdf, &error)) {
     run.pending.push_back({options.pdf, std::move(pdf)});
     run.run.savedFiles.push_back(options.pdf);
     return true;

@@ -31,10 +31,13 @@ struct TestRun {
 };
 
 struct Model;
+struct RunNotes;
 
-// Draws the calibration report of a processed model: the PDF's bytes to `pdf`; false, with the
-// reason in `error`, when it cannot. The drawing layer lends it.
-using ReportRenderer = std::function<bool(const Model& m, std::string* pdf, std::string* error)>;
+// Draws the calibration report of a processed model with the run's refused scans and warnings:
+// the PDF's bytes to `pdf`; false, with the reason in `error`, when it cannot. The drawing layer
+// lends it.
+using ReportRenderer = std::function<bool(const Model& m, const RunNotes& notes, std::string* pdf,
+                                          std::string* error)>;
 
 // Runs one test. The record is made when `options.json` names a file (which then gets it) or
 // `wantRecord` asks for it. With `options.pdf`, `renderReport` draws the report (an error when
