@@ -238,10 +238,7 @@ bool AddReport(const Model& m, const ProcessOptions& options, const ReportRender
                RunContext& run) {
   if (options.pdf.empty()) return true;
   std::string pdf, error;
-  RunNotes notes;
-  for (const LoadedFile& f : run.run.files)
-    if (!f.stored) notes.refusedScans.push_back({f.name, f.why});
-  notes.warnings = run.op.warnings();
+  const RunNotes notes = ReportNotes(run.run.files, run.op.warnings());
   if (!renderReport) {
     error = "this build cannot draw the calibration report " + options.pdf + ".";
   } else if (renderReport(m, notes, &pdf, &error)) {
@@ -329,6 +326,15 @@ void Run(const ProcessOptions& options, bool wantRecord, const ReportRenderer& r
 }
 
 }  // namespace
+
+RunNotes ReportNotes(const std::vector<LoadedFile>& files,
+                     const std::vector<std::string>& warnings) {
+  RunNotes notes;
+  for (const LoadedFile& f : files)
+    if (!f.stored) notes.refusedScans.push_back({f.name, f.why});
+  notes.warnings = warnings;
+  return notes;
+}
 
 TestRun RunTest(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
                 bool keepModel) {

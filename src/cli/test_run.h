@@ -39,6 +39,11 @@ struct RunNotes;
 using ReportRenderer = std::function<bool(const Model& m, const RunNotes& notes, std::string* pdf,
                                           std::string* error)>;
 
+// What the calibration report tells of a run besides the model: the files not stored and why,
+// and the warnings given.
+RunNotes ReportNotes(const std::vector<LoadedFile>& files,
+                     const std::vector<std::string>& warnings);
+
 // Runs one test. The record is made when `options.json` names a file (which then gets it) or
 // `wantRecord` asks for it. With `options.pdf`, `renderReport` draws the report (an error when
 // there is none), which is written with the save's files and the record as one set. With

@@ -115,7 +115,7 @@ void CalibrationTables(ReportPages& pages, const CalibrationSummary& s) {
                  {"c2 (Å/step²)", 1.3},
                  {"c3 (Å/step³)", 1.3},
                  {at, 1.5},
-                 {offsets ? "Offset corr. ×100" : "", 1.4}},
+                 {offsets ? "Offset ×100" : "", 1.2}},
                 rows);
   }
   std::vector<TableRow> rows;
@@ -137,12 +137,9 @@ void CalibrationTables(ReportPages& pages, const CalibrationSummary& s) {
   if (c.cubic) columns.push_back({"− cubic (Å)", 1.2});
   pages.Table(columns, rows);
   if (c.cubic)
-    pages.Paragraph(QStringLiteral("The figures at the ozone step (absorption, uncertainties, "
-                                   "comparison) are the cubic fit's. The constants file holds "
-                                   "the quadratic that follows the cubic best over steps 0 to "
-                                   "10000; at step %1 it differs from the cubic by the last "
-                                   "column.")
-                        .arg(s.measurementStep),
+    pages.Paragraph(QStringLiteral("Every figure at the ozone step is the cubic fit's; the "
+                                   "constants file holds its economised quadratic over steps 0 to "
+                                   "10000."),
                     kNote, 8);
 }
 
@@ -155,15 +152,15 @@ void FirstPage(ReportPages& pages, const CalibrationSummary& s, const ReportInfo
       {"Instrument", Q(s.instrument)},
       {"Test folder", Q(s.directory)},
       {"Scan days", s.scanDays.empty() ? QStringLiteral("-") : Q(s.scanDays)},
-      {"ZERO", Q(s.zero)},
-      {"CalStep", Q(s.calStep)},
+      {"ZERO, CalStep", QStringLiteral("%1, %2").arg(Q(s.zero), Q(s.calStep))},
       {"Mode", s.cubic ? QStringLiteral("cubic: all slits through the grating model")
                        : QStringLiteral("quadratic per slit")},
       {"Cross-sections", Q(s.crossSections)},
   };
   if (!s.oldKind.empty()) facts.push_back({Q(s.oldKind), Q(s.oldSource)});
-  facts.push_back({"Program", QStringLiteral("gratingcal %1").arg(Q(info.version))});
-  facts.push_back({"Report date", Q(info.date)});
+  facts.push_back(
+      {"Program, date",
+       QStringLiteral("gratingcal %1, report of %2").arg(Q(info.version), Q(info.date))});
   pages.Facts(facts);
   pages.Paragraph(Q(s.quality), u.cautions.empty() ? kGood : kAlarm);
 
@@ -210,12 +207,12 @@ void FirstPage(ReportPages& pages, const CalibrationSummary& s, const ReportInfo
     rows.push_back({{SlitName(slit), Fixed(a.wavelength[slit], 3), OrDash(u.slits[slit].u, 3),
                      Fixed(a.resolution[slit], 3), Fixed(a.ozoneAbsorption[slit], 4),
                      Fixed(a.so2Absorption[slit], 4)}});
-  pages.Table({{"Slit", 1, Qt::AlignLeft},
-               {"Wavelength (Å)", 1.5},
-               {"u (Å)", 1},
-               {"Resolution (Å)", 1.5},
-               {"Ozone abs. " + kPerAtmCm, 1.8},
-               {"SO2 abs. " + kPerAtmCm, 1.8}},
+  pages.Table({{"Slit", 0.8, Qt::AlignLeft},
+               {"Wavelength (Å)", 1.4},
+               {"u (Å)", 0.8},
+               {"Resolution (Å)", 1.4},
+               {"Ozone abs. " + kPerAtmCm, 2.2},
+               {"SO2 abs. " + kPerAtmCm, 2.2}},
               rows);
   // The sums with their standard uncertainties from the fits' covariance, rounded as the
   // uncertainty block rounds them; a sum without one says why.
@@ -300,8 +297,8 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                {"New λ (Å)", 1.4},
                {"Old λ (Å)", 1.4},
                {"New − old (Å)", 1.4},
-               {"New − old (steps)", 1.5},
-               {"Combined u (Å)", 1.4},
+               {"New − old (steps)", 1.7},
+               {"Combined u (Å)", 1.5},
                {"z", 0.7}},
               rows);
   pages.Table(
@@ -331,19 +328,30 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                 pages.Take(std::min(110.0, pages.RemainingMm() - 12)));
   pages.Skip(2);
   pages.Paragraph(QStringLiteral("Per slit over the steps of its lines, the same two "
-                                 "representations as the table; black marks: the table's "
+                                 "representations as the table; squares: the table's "
                                  "figures at step %1.")
                       .arg(s.measurementStep),
                   kNote, 8);
 }
 
-// What the run said besides its figures: the lines the operator left unchecked, the scans the
-// loads refused and the warnings.
+// What the run said besides its figures, after the line tables: the lines the operator left
+// unchecked, the scans the loads refused and the warnings. What has nothing to list is said in one
+// sentence.
 void NotesSection(ReportPages& pages, const CalibrationSummary& s) {
-  pages.Heading(QStringLiteral("Run notes"));
-  if (s.uncheckedLines.empty()) {
-    pages.Paragraph(QStringLiteral("Every stored line was checked."), kNote, 8.5);
-  } else {
+  QStringList none;
+  if (s.uncheckedLines.empty()) none << QStringLiteral("every stored line was checked");
+  if (!s.notes)
+    none << QStringLiteral(
+        "refused scans and warnings are not kept by the window, which showed "
+        "them as they came");
+  else if (s.notes->refusedScans.empty())
+    none << QStringLiteral("no scan file was refused");
+  if (s.notes && s.notes->warnings.empty()) none << QStringLiteral("no warnings");
+  pages.Need(12);
+  pages.Paragraph(QStringLiteral("Run notes") +
+                      (none.isEmpty() ? QString() : QStringLiteral(": ") + none.join("; ") + "."),
+                  Qt::black, 10);
+  if (!s.uncheckedLines.empty()) {
     std::vector<TableRow> rows;
     for (const UncheckedLine& l : s.uncheckedLines)
       rows.push_back({{SlitName(l.slit), QString::number(l.slot), Q(l.file), Fixed(l.wavelength, 3),
@@ -358,24 +366,14 @@ void NotesSection(ReportPages& pages, const CalibrationSummary& s) {
                  {"", 0.6, Qt::AlignLeft}},
                 rows, 8);
   }
-  if (!s.notes) {
-    pages.Paragraph(QStringLiteral("Refused scans and warnings: not kept by the window, which "
-                                   "showed them as they came."),
-                    kNote, 8.5);
-    return;
-  }
-  if (s.notes->refusedScans.empty()) {
-    pages.Paragraph(QStringLiteral("No scan file was refused."), kNote, 8.5);
-  } else {
+  if (s.notes && !s.notes->refusedScans.empty()) {
     std::vector<TableRow> rows;
     for (const RefusedScan& r : s.notes->refusedScans)
       rows.push_back({{Q(r.file), Q(r.reason)}, kAlarm});
     pages.Paragraph(QStringLiteral("Scan files refused:"), Qt::black, 9);
     pages.Table({{"File", 1, Qt::AlignLeft}, {"Why", 4, Qt::AlignLeft}}, rows, 8);
   }
-  if (s.notes->warnings.empty()) {
-    pages.Paragraph(QStringLiteral("No warnings."), kNote, 8.5);
-  } else {
+  if (s.notes && !s.notes->warnings.empty()) {
     pages.Paragraph(QStringLiteral("Warnings:"), Qt::black, 9);
     for (const std::string& w : s.notes->warnings) pages.Paragraph(Q(w), kAlarm, 8);
   }
@@ -426,6 +424,7 @@ void FitPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
                     Qt::black, 10);
     if (!rows.empty()) pages.Table(columns, rows, 8);
   }
+  NotesSection(pages, s);
 }
 
 // Page 3: the candidate cal steps.
@@ -560,7 +559,6 @@ void WritePages(ReportPages& pages, const Model& m, const CalibrationSummary& s,
                 const ReportInfo& info, int calStep) {
   FirstPage(pages, s, info);
   if (!s.oldKind.empty()) ComparisonPages(pages, s);
-  NotesSection(pages, s);
   FitPages(pages, m, s);
   CandidatePages(pages, s, calStep);
   ScanPages(pages, m, s);
