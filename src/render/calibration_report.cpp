@@ -114,7 +114,7 @@ void CalibrationTables(ReportPages& pages, const CalibrationSummary& s) {
                  {"c1 (Å/step)", 1.3},
                  {"c2 (Å/step²)", 1.3},
                  {"c3 (Å/step³)", 1.3},
-                 {at, 1.5},
+                 {at, 1.8},
                  {offsets ? "Offset ×100" : "", 1.2}},
                 rows);
   }
