@@ -24,9 +24,11 @@ TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
     EXPECT_GT(ratio, 0.6) << "slit " << s;
     EXPECT_LT(ratio, 1.6) << "slit " << s;
   }
+  // The sum's u also carries the widening of the fitted line width by counting noise, a bias
+  // that every test of one truth shares and no scatter shows: it lies above the scatter.
   const double ratio = f.ozonePredicted / f.ozoneScatter;
-  EXPECT_GT(ratio, 0.6);
-  EXPECT_LT(ratio, 1.6);
+  EXPECT_GT(ratio, 0.8);
+  EXPECT_LT(ratio, 3.0);
 }
 
 }  // namespace
