@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,12 +42,9 @@ class CommaLocaleWindowTest : public QObject {
     else
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   }
-  void LoadAll() {
-    QListWidget* files = Find<QListWidget>(QStringLiteral("Files"));
-    for (int row = 0; row < files->count(); ++row)
-      QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                        files->visualItemRect(files->item(row)).center());
-  }
+  // The button under the file list: every listed file, as clicking each one (a click on a row
+  // outside the list's visible part would miss it).
+  void LoadAll() { Click("LoadAllButton"); }
   // `gratingcal process` of the same test under the C locale: its text blocks by heading.
   QString BatchOutput(const QStringList& options) {
     QProcess batch;
@@ -96,6 +94,8 @@ class CommaLocaleWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
+    // The window starts from the design's settings, not from what another window test left.
+    QSettings().clear();
     QCOMPARE(std::localeconv()->decimal_point, ",");
   }
 
