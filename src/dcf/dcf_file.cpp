@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -173,8 +173,8 @@ double LargestDeparture(const DispersionConstants& quadratic, const DispersionCo
     for (double step : {0.0, 2500.0, 5000.0, 7500.0, 10000.0}) {
       const auto& a = quadratic.c[slit];
       const auto& b = cubic.c[slit];
-      largest = std::max(largest, std::fabs((a[0] - b[0]) + (a[1] - b[1]) * step +
-                                            (a[2] - b[2]) * step * step));
+      largest = std::max(
+          largest, std::fabs((a[0] - b[0]) + (a[1] - b[1]) * step + (a[2] - b[2]) * step * step));
     }
   return largest;
 }
@@ -225,8 +225,7 @@ std::string FileProblem(const std::string& path, bool cubic, DispersionConstants
   } else {
     const int count = ReadDispersionConstants(*in, read);
     if (count < 18)
-      return Format("it begins with %d numbers where eighteen are needed (three per slit).",
-                    count);
+      return Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
     ReadTrailer(*in, 18, read);
   }
   for (int slit : kFileSlitOrder) {

@@ -22,8 +22,8 @@
 #include "process/old_test.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
-#include "uncertainty/uncertainty_lines.h"
 #include "ui_main_window.h"
+#include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
 
@@ -146,9 +146,9 @@ void MainWindow::CompareWithTest() {
   Render();
   SetStatus(QStringLiteral("Comparing with the old test %1 (%2 fit, %3 warnings); see the Unc. "
                            "page%4.")
-                .arg(QDir::toNativeSeparators(path),
-                     old.model->processedCubic == 1 ? QStringLiteral("cubic")
-                                                    : QStringLiteral("quadratic"))
+                .arg(QDir::toNativeSeparators(path), old.model->processedCubic == 1
+                                                         ? QStringLiteral("cubic")
+                                                         : QStringLiteral("quadratic"))
                 .arg(old.warnings.size())
                 .arg(m_.processedCubic >= 0 ? QString() : QStringLiteral(" after Process")));
 }

@@ -11,9 +11,9 @@
 namespace gc {
 
 struct OldTestRun {
-  std::shared_ptr<Model> model;  // none when the test could not be processed
-  std::string error;                   // why not
-  std::vector<std::string> warnings;   // what processing the old test warned of, in order
+  std::shared_ptr<Model> model;       // none when the test could not be processed
+  std::string error;                  // why not
+  std::vector<std::string> warnings;  // what processing the old test warned of, in order
 };
 
 // Loads every scan file of `directory` as the file list shows it and processes the test with

@@ -45,10 +45,11 @@ std::string Verdict(const OldConstantsComparison& c) {
           : "the old calibration's uncertainty assumed equal to the new one's plus the file's "
             "rounding";
   const std::string leftOut = c.slitsLeftOut.empty() ? "" : ", " + c.slitsLeftOut + " left out";
-  return Format("The new calibration %s from the old one (chi-square %.1f with %d degrees of "
-                "freedom, %s%s; %s).",
-                c.significant ? "differs significantly" : "does not differ significantly",
-                c.chi2, c.dof, PText(*c.pValue).c_str(), leftOut.c_str(), assumption.c_str());
+  return Format(
+      "The new calibration %s from the old one (chi-square %.1f with %d degrees of "
+      "freedom, %s%s; %s).",
+      c.significant ? "differs significantly" : "does not differ significantly", c.chi2, c.dof,
+      PText(*c.pValue).c_str(), leftOut.c_str(), assumption.c_str());
 }
 
 }  // namespace

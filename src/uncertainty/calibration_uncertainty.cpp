@@ -203,8 +203,8 @@ namespace {
 std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& r) {
   std::vector<std::string> cautions;
   if (r.ozone.u && r.ozone.value != 0 && *r.ozone.u > 0.01 * std::fabs(r.ozone.value))
-    cautions.push_back(Format("the ozone sum's u is %.1f %% of the sum", 100.0 * *r.ozone.u /
-                                                                            std::fabs(r.ozone.value)));
+    cautions.push_back(Format("the ozone sum's u is %.1f %% of the sum",
+                              100.0 * *r.ozone.u / std::fabs(r.ozone.value)));
   if (r.cubic) {
     if (r.jointWhy.empty() && r.jointDof <= 2)
       cautions.push_back(Format("the joint fit has %d degrees of freedom", r.jointDof));
@@ -320,8 +320,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
 
   if (r.cubic) {
     std::array<double, kSlitCount> offset{};
-    for (int s = 0; s < kSlitCount; ++s)
-    {
+    for (int s = 0; s < kSlitCount; ++s) {
       const auto& q = m.polynomials.derivedQuadratic[s];
       const double p = r.step;
       offset[s] = q[0] + q[1] * p + q[2] * p * p - r.slits[s].wavelength;

@@ -72,7 +72,7 @@ struct LineGroups {
   std::vector<int> counts;
   std::vector<std::vector<double>> jacobianSums;
   std::vector<double> residualSums;
-  std::vector<std::vector<int>> members;    // per line: its rows
+  std::vector<std::vector<int>> members;  // per line: its rows
 };
 
 LineGroups GroupByLine(const std::vector<LineRow>& rows, const DesignMatrix& jacobian,
@@ -151,7 +151,8 @@ std::vector<double> ParameterCovariance(const LineGroups& groups, const std::vec
     for (std::size_t i = 0; i < p; ++i)
       for (std::size_t j = 0; j < p; ++j) row[i] += normal[i * p + j] * groups.jacobianSums[g][j];
     for (std::size_t i = 0; i < p; ++i)
-      for (std::size_t j = 0; j < p; ++j) covariance[i * p + j] += c.between * row[i] * row[j] / 1e6;
+      for (std::size_t j = 0; j < p; ++j)
+        covariance[i * p + j] += c.between * row[i] * row[j] / 1e6;
   }
   return covariance;
 }

@@ -24,8 +24,8 @@ using SlitMatrix = std::array<std::array<double, kSlitCount>, kSlitCount>;
 
 struct JointCovariance {
   int points = 0;
-  int parameters = 0;  // the parameters the lines determine (rank of J)
-  int dof = 0;         // points - parameters
+  int parameters = 0;              // the parameters the lines determine (rank of J)
+  int dof = 0;                     // points - parameters
   double residualVariance = 0;     // sigma^2, Angstrom^2
   double betweenLineVariance = 0;  // tau^2, Angstrom^2
   // The factor (1 or more) by which the covariance was scaled to the cluster-robust figure.

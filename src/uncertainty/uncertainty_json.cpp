@@ -35,27 +35,24 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
 
   json cautions = json::array();
   for (const std::string& c : u.cautions) cautions.push_back(c);
-  json result = {{"uncertainty",
-                  {{"mode", u.cubic ? "cubic" : "quadratic"},
-                   {"step", u.step},
-                   {"dof", dof},
-                   {"jointDof", u.cubic && u.jointWhy.empty() ? json(u.jointDof) : json(nullptr)},
-                   {"slitWavelengths", wavelengths},
-                   {"slitWavelengthCovariance", covariance},
-                   {"resolutions", resolutions},
-                   {"resolutionDof", resolutionDof},
-                   {"ozone", Optional(u.ozone.u)},
-                   {"so2", Optional(u.so2.u)},
-                   {"ozoneInSo2", Optional(u.ozoneInSo2.u)},
-                   {"candidateCalSteps", candidates},
-                   {"betweenLineSd", u.cubic && u.jointWhy.empty() ? json(u.betweenLineSd)
-                                                                   : json(nullptr)},
-                   {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd)
-                                                                  : json(nullptr)},
-                   {"economisedOffset",
-                    u.economisedOffset ? json(*u.economisedOffset) : json(nullptr)},
-                   {"quality",
-                    {{"flag", u.cautions.empty() ? "ok" : "caution"}, {"reasons", cautions}}}}}};
+  json result = {
+      {"uncertainty",
+       {{"mode", u.cubic ? "cubic" : "quadratic"},
+        {"step", u.step},
+        {"dof", dof},
+        {"jointDof", u.cubic && u.jointWhy.empty() ? json(u.jointDof) : json(nullptr)},
+        {"slitWavelengths", wavelengths},
+        {"slitWavelengthCovariance", covariance},
+        {"resolutions", resolutions},
+        {"resolutionDof", resolutionDof},
+        {"ozone", Optional(u.ozone.u)},
+        {"so2", Optional(u.so2.u)},
+        {"ozoneInSo2", Optional(u.ozoneInSo2.u)},
+        {"candidateCalSteps", candidates},
+        {"betweenLineSd", u.cubic && u.jointWhy.empty() ? json(u.betweenLineSd) : json(nullptr)},
+        {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd) : json(nullptr)},
+        {"economisedOffset", u.economisedOffset ? json(*u.economisedOffset) : json(nullptr)},
+        {"quality", {{"flag", u.cautions.empty() ? "ok" : "caution"}, {"reasons", cautions}}}}}};
   if (u.comparison) {
     const OldConstantsComparison& c = *u.comparison;
     json oldFile = nullptr;

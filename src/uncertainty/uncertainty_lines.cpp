@@ -84,8 +84,8 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
   }
   if (u.comparison) {
     const OldConstantsComparison& c = *u.comparison;
-    lines.push_back("Compared: new " + c.newRepresentation + ", old " + c.oldRepresentation +
-                    " " + c.oldSource);
+    lines.push_back("Compared: new " + c.newRepresentation + ", old " + c.oldRepresentation + " " +
+                    c.oldSource);
     if (!c.oldDate.empty() || c.oldZero)
       lines.push_back("Old file: " + (c.oldDate.empty() ? std::string("no date") : c.oldDate) +
                       (c.oldZero ? Format(", ZERO %g", *c.oldZero) : std::string()) +

@@ -44,7 +44,13 @@ class CommaLocaleWindowTest : public QObject {
   }
   // The button under the file list: every listed file, as clicking each one (a click on a row
   // outside the list's visible part would miss it).
-  void LoadAll() { Click("LoadAllButton"); }
+  void LoadAll() {
+    // The folder is listed in the background: wait for its files first.
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QListWidget>(QStringLiteral("Files"))->count() > 0, 20000);
+    Click("LoadAllButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QLabel>(QStringLiteral("SlotLabels_1"))->text().size() > 0,
+                             20000);
+  }
   // `gratingcal process` of the same test under the C locale: its text blocks by heading.
   QString BatchOutput(const QStringList& options) {
     QProcess batch;
@@ -94,8 +100,6 @@ class CommaLocaleWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    // The window starts from the design's settings, not from what another window test left.
-    QSettings().clear();
     QCOMPARE(std::localeconv()->decimal_point, ",");
   }
 
@@ -103,6 +107,8 @@ class CommaLocaleWindowTest : public QObject {
     sample_ = std::make_unique<SampleCopy>();
     QVERIFY(sample_->ok());
     QVERIFY(QDir::setCurrent(sample_->path()));
+    // The window opens in the current folder, not in a recent folder another window test left.
+    QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
     model_ = std::make_unique<gc::Model>();
     window_ = std::make_unique<gc::MainWindow>(*model_, op_);
     window_->show();
