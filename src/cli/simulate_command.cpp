@@ -41,6 +41,10 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
   j["zero"] = s.zero;
   j["calStep"] = s.calStep;
   j["offsetCorrections"] = s.offsets;
+  j["lineWavelengthError"] = s.lineWavelengthError;
+  j["lineErrorSeed"] = s.lineErrorSeed ? s.lineErrorSeed : s.seed;
+  j["scanAsymmetry"] = s.scanAsymmetry;
+  j["wavelengthShift"] = s.wavelengthShift;
   j["deadTime"] = kSimulatedDeadTime;
   j["darkCounts"] = kSimulatedDarkCounts;
   j["lineBaseWidth"] = kSimulatedLineBase;
@@ -52,6 +56,7 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
     files.push_back({{"name", scan.name},
                      {"slit", scan.slit},
                      {"wavelength", scan.wavelength},
+                     {"lineError", scan.lineError},
                      {"centre", scan.trueCentre},
                      {"firstStep", scan.firstStep},
                      {"baseWidthSteps", scan.baseWidth},
@@ -74,6 +79,10 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
   settings.noise = options.noise;
   settings.zero = options.zero;
   settings.calStep = options.calStep;
+  settings.lineWavelengthError = options.lineError;
+  settings.lineErrorSeed = options.lineErrorSeed;
+  settings.scanAsymmetry = options.asymmetry;
+  settings.wavelengthShift = options.shift;
   if (options.lines == "all") {
     settings.lines = LineSet::All;
   } else if (options.lines == "ozone") {
