@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "fit/grating_model.h"
@@ -198,10 +199,10 @@ double RecordedCounts(const SimulatedScan& scan, double centre, int step, double
   return std::max(0.0, std::round(mean + noise * (counted - mean)));
 }
 
-void WriteScanFile(const std::filesystem::path& dir, const SimulatedScan& scan,
-                   const SimulationSettings& settings, std::mt19937_64& rng) {
-  TextFileWriter file((dir / scan.name).string());
-  file.Write(Format(" %s \n", FormatGeneral(scan.wavelength).c_str()));
+// The scan file of one line on one slit, with the instrument's CR LF line ends.
+FileContent ScanFile(const std::filesystem::path& dir, const SimulatedScan& scan,
+                     const SimulationSettings& settings, std::mt19937_64& rng) {
+  std::string text = Format(" %s \n", FormatGeneral(scan.wavelength).c_str());
   const int half = kSimulatedRows / 2;
   for (int i = 0; i < kSimulatedRows; ++i) {
     const bool forward = i < half;
@@ -210,13 +211,13 @@ void WriteScanFile(const std::filesystem::path& dir, const SimulatedScan& scan,
     const double centre = scan.trueCentre + (forward ? -0.5 : 0.5) * settings.scanAsymmetry;
     const double counts = RecordedCounts(scan, centre, step, settings.noise, rng);
     if (settings.noise == 0.0)
-      file.Write(Format("%4d%16.3f\n", step, counts));
+      text += Format("%4d%16.3f\n", step, counts);
     else
-      file.Write(Format("%4d%13.0f\n", step, counts));
+      text += Format("%4d%13.0f\n", step, counts);
   }
-  file.Write(Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  21 \nND  0 \n", scan.slit,
-                    settings.zero, settings.calStep));
-  file.Commit();
+  text += Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  21 \nND  0 \n", scan.slit,
+                 settings.zero, settings.calStep);
+  return {(dir / scan.name).string(), WithCrLf(text)};
 }
 
 }  // namespace
@@ -255,13 +256,15 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
   if (sim.scans.empty())
     throw std::runtime_error("No line of the chosen set falls within the micrometer's range.");
 
-  TextFileWriter header((dir / ("dsp." + settings.instrument)).string());
-  header.Write(Format("DSPv3\n%s\n%s%s\n%d\n %d \n", settings.instrument.c_str(), "152", kYear,
-                      settings.calStep, settings.zero));
-  header.Commit();
-
+  // The header and every scan file as one set: one lock and one flush of the directory.
+  std::vector<FileContent> files{
+      {(dir / ("dsp." + settings.instrument)).string(),
+       WithCrLf(Format("DSPv3\n%s\n%s%s\n%d\n %d \n", settings.instrument.c_str(), "152", kYear,
+                       settings.calStep, settings.zero))}};
   std::mt19937_64 rng(settings.seed ^ 0x5eed5eedULL);
-  for (const SimulatedScan& scan : sim.scans) WriteScanFile(dir, scan, settings, rng);
+  for (const SimulatedScan& scan : sim.scans) files.push_back(ScanFile(dir, scan, settings, rng));
+  std::ostringstream noStandardOutput;
+  WriteFileSet(files, noStandardOutput);
 
   return sim;
 }
