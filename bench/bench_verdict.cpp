@@ -321,16 +321,22 @@ void PrintTruthFigures(const std::string& label, bool cubic, const std::vector<T
   }
   std::printf("\n%s, %s: %d of %zu tests used\n", label.c_str(), ModeName(cubic), used,
               runs.size());
+  // A ratio over a spread of nothing (no noise) says nothing.
+  const auto ratio = [](double a, double b) {
+    return Show(b > 1e-7 ? std::optional(a / b) : std::nullopt, "%.2f");
+  };
   std::printf(
       "| slit | u (rms) | rms error | bias | scatter | u / rms error | u / scatter | width "
       "bias |\n|---|---|---|---|---|---|---|---|\n");
   for (int k = 0; k < 6; ++k)
-    std::printf("| %d | %.4f | %.4f | %+.4f | %.4f | %.2f | %.2f | %+.4f |\n", k, u[k].Rms(),
-                error[k].Rms(), error[k].Mean(), error[k].Deviation(), u[k].Rms() / error[k].Rms(),
-                u[k].Rms() / error[k].Deviation(), width[k].Mean());
-  std::printf("| ozone sum | %.5f | %.5f | %+.5f | %.5f | %.2f | %.2f | |\n", ozoneU.Rms(),
+    std::printf("| %d | %.4f | %.4f | %+.4f | %.4f | %s | %s | %+.4f |\n", k, u[k].Rms(),
+                error[k].Rms(), error[k].Mean(), error[k].Deviation(),
+                ratio(u[k].Rms(), error[k].Rms()).c_str(),
+                ratio(u[k].Rms(), error[k].Deviation()).c_str(), width[k].Mean());
+  std::printf("| ozone sum | %.5f | %.5f | %+.5f | %.5f | %s | %s | |\n", ozoneU.Rms(),
               ozoneError.Rms(), ozoneError.Mean(), ozone.Deviation(),
-              ozoneU.Rms() / ozoneError.Rms(), ozoneU.Rms() / ozone.Deviation());
+              ratio(ozoneU.Rms(), ozoneError.Rms()).c_str(),
+              ratio(ozoneU.Rms(), ozone.Deviation()).c_str());
 }
 
 void TruthFigures(const BenchOptions& o, const std::vector<TruthConfig>& configs, int seeds,
