@@ -36,6 +36,13 @@ std::string FlooredField(double value, int decimals) {
   return FormatGeneral(std::floor(value * scale) * unit);
 }
 
+double FlooredFigure(double value, int decimals) {
+  // A whole number of units divided by the scale: the double nearest to the decimal the field
+  // shows (multiplying by the unit may land one bit beside it). Adding 0 turns -0 into 0.
+  const double scale = decimals == 2 ? 100.0 : 10000.0;
+  return std::floor(value * scale) / scale + 0.0;
+}
+
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
   const int p = OzoneMeasurementStep(m);
   const OzoneSettings ozone = ReadOzoneSettings(m);
@@ -61,6 +68,7 @@ void AbsorptionSummary(Model& m) {
   line += FlooredField(f.ozone, 4) + "  " + FlooredField(f.so2, 4) + "  " +
           FlooredField(f.ozoneInSo2, 4);
   m.controls.Absorp.lines.push_back(std::move(line));
+  m.absorption = f;
 }
 
 }  // namespace gc

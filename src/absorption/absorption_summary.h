@@ -15,27 +15,22 @@ namespace gc {
 // convert raises a ConversionError.
 int OzoneMeasurementStep(const Model& m);
 
-// The figures of the summary at full precision: the six slit wavelengths at P in Angstrom, and
-// the ozone coefficient in the ozone weighting (A), the SO2 coefficient in the SO2 weighting (B)
-// and the ozone coefficient in the SO2 weighting (C). A bad ZERO, CalStep or O3T text raises a
-// ConversionError.
-struct AbsorptionFigures {
-  std::array<double, kSlitCount> wavelengths{};
-  double ozone = 0;       // A
-  double so2 = 0;         // B
-  double ozoneInSo2 = 0;  // C
-};
+// The figures of the summary at full precision, at P (see AbsorptionFigures). A bad ZERO,
+// CalStep or O3T text raises a ConversionError.
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m);
 
 // Appends one line to the Abs. memo: the six slit wavelengths at P, floored to 0.01 Angstrom,
 // then the ozone coefficient in the ozone weighting (A), the SO2 coefficient in the SO2
 // weighting (B) and the ozone coefficient in the SO2 weighting (C), each floored to 0.0001; nine
-// fields separated by two spaces. A bad ZERO, CalStep or O3T text stops it before any line is
-// added.
+// fields separated by two spaces. The figures stay in the model as numbers (`absorption`). A
+// bad ZERO, CalStep or O3T text stops it before any line is added.
 void AbsorptionSummary(Model& m);
 
 // The text of a summary field: `value` rounded down (toward minus infinity) to 2 or 4 decimals,
 // in the general form.
 std::string FlooredField(double value, int decimals);
+// The number that field shows: `value` rounded down to 2 or 4 decimals, the double nearest to
+// that decimal.
+double FlooredFigure(double value, int decimals);
 
 }  // namespace gc

@@ -48,6 +48,13 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->required();
   AddProcessingOptions(*processCmd, process);
   processCmd
+      ->add_option("--old-test", process.oldTest,
+                   "Old test of the same instrument to compare with: its scans are processed "
+                   "with the same mode, cross-sections and step range (its own ZERO and cal "
+                   "step), so both calibrations' uncertainties are known. Not with --old-dcf. "
+                   "Default: none.")
+      ->type_name("DIR");
+  processCmd
       ->add_option("--dcf", process.dcf,
                    "Save, writing the dispersion-constants files to FILE and the reports beside "
                    "it; its directory must exist. Default: no save.")

@@ -23,6 +23,7 @@
 #include "cli/test_run.h"
 #include "render/chart_format.h"
 #include "shell/byte_file.h"
+#include "shell/format.h"
 #include "shell/model.h"
 #include "shell/text_file.h"
 
@@ -93,17 +94,6 @@ class CampaignRunner {
 // Where a test's calibration report goes.
 std::string ReportPath(const std::string& pdfDir, const std::string& name) {
   return (std::filesystem::path(pdfDir) / (name + ".pdf")).string();
-}
-
-// The per-test record of the JSON array: the record of the run (the same as `process --json`
-// writes) with the test's status; a test that gave no record gets its directory and status.
-nlohmann::ordered_json CampaignRecord(const Outcome& outcome) {
-  nlohmann::ordered_json record =
-      outcome.record ? *outcome.record : nlohmann::ordered_json::object();
-  if (!record.contains("inputDirectory")) record["inputDirectory"] = outcome.row.directory;
-  record["status"] = outcome.row.ok() ? "ok" : "failed";
-  if (!outcome.row.ok()) record["error"] = outcome.row.status;
-  return record;
 }
 
 std::optional<OzoneSumPoint> PlotPoint(const CampaignRow& row) {
@@ -296,7 +286,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
       try {
         if (csv) csv->Write(CampaignCsvLine(outcome.row));
-        if (json) json->Write((i ? ",\n" : "\n") + CampaignRecord(outcome).dump(2));
+        if (json)
+          json->Write((i ? ",\n" : "\n") + CampaignRecord(outcome.row, outcome.record).dump(2));
       } catch (const FileError& e) {
         if (outputError.empty()) outputError = e.what();
         csv.reset();
@@ -332,10 +323,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  char total[160];
-  std::snprintf(total, sizeof total, "tests %zu, succeeded %zu, failed %zu, time %.2f s\n",
-                inputs.size(), inputs.size() - failed, failed, seconds);
-  lines << total << std::flush;
+  lines << Format("tests %zu, succeeded %zu, failed %zu, time %.2f s\n", inputs.size(),
+                  inputs.size() - failed, failed, seconds)
+        << std::flush;
   return status;
 }
 

@@ -2,13 +2,23 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
+
+#include "report/run_record.h"
+#include "shell/format.h"
 
 namespace gc {
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// A message of the program as a row's status: the record, the table and the summary line name
+// the program nowhere else, so its name before the message goes.
+std::string WithoutProgramName(const std::string& message) {
+  constexpr std::string_view kName = "gratingcal: ";
+  return message.starts_with(kName) ? message.substr(kName.size()) : message;
+}
 
 double Number(const json& value) {
   return value.is_number() ? value.get<double>() : CampaignRow::kNone;
@@ -69,6 +79,7 @@ void ReadRecord(const json& record, CampaignRow& row) {
   if (wavelengths.is_array() && wavelengths.size() == 6)
     for (int s = 0; s < 6; ++s) row.wavelengths[s] = Number(wavelengths[s]);
   row.ozoneSum = Number(Member(figures, "ozone"));
+  row.shownOzoneSum = Number(Member(summary, "ozone"));
   row.so2Sum = Number(Member(figures, "so2"));
   row.ozoneInSo2Sum = Number(Member(figures, "ozoneInSo2"));
 
@@ -128,7 +139,8 @@ CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run) {
   if (run.status == 0) {
     row.status = "ok";
   } else {
-    row.status = run.error.empty() ? "failed with status " + std::to_string(run.status) : run.error;
+    row.status = run.error.empty() ? "failed with status " + std::to_string(run.status)
+                                   : WithoutProgramName(run.error);
   }
   return row;
 }
@@ -136,7 +148,7 @@ CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run) {
 CampaignRow FailedCampaignRow(const std::string& directory, const std::string& error) {
   CampaignRow row;
   row.directory = directory;
-  row.status = error;
+  row.status = WithoutProgramName(error);
   return row;
 }
 
@@ -201,15 +213,28 @@ std::string CampaignSummaryLine(const CampaignRow& row) {
   if (!row.instrument.empty()) line += "  instrument " + row.instrument;
   if (row.firstDay) line += "  " + IsoDate(*row.firstDay);
   if (!row.mode.empty()) line += "  " + row.mode;
-  if (std::isfinite(row.ozoneSum)) {
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "  ozone sum %.4f", row.ozoneSum);
-    line += sum;
-  }
+  if (std::isfinite(row.shownOzoneSum)) line += Format("  ozone sum %.4f", row.shownOzoneSum);
   line += "  warnings " + std::to_string(row.warnings);
   if (!row.ok()) line += "  error: " + row.status;
   line += '\n';
   return line;
+}
+
+json CampaignRecord(const CampaignRow& row, const std::optional<json>& record) {
+  json out;
+  if (record) {
+    out = *record;  // its input directory is absolute already
+  } else {
+    RunFacts facts;
+    facts.programVersion = GRATINGCAL_VERSION;
+    std::error_code ec;
+    facts.inputDirectory = std::filesystem::absolute(row.directory, ec).lexically_normal().string();
+    facts.error = row.ok() ? std::string() : row.status;
+    out = StoppedRunRecord(facts);
+  }
+  out["status"] = row.ok() ? "ok" : "failed";
+  if (!row.ok()) out["error"] = row.status;
+  return out;
 }
 
 }  // namespace gc

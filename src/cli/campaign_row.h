@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,8 @@ struct CampaignRow {
   int linesUsed = 0;  // fit points of all slits
   std::array<double, 6> residualRms{kNone, kNone, kNone, kNone, kNone, kNone};  // Angstrom
   std::array<double, 6> wavelengths{kNone, kNone, kNone, kNone, kNone, kNone};  // at ZERO + CalStep
-  double ozoneSum = kNone, so2Sum = kNone, ozoneInSo2Sum = kNone;
+  double ozoneSum = kNone, so2Sum = kNone, ozoneInSo2Sum = kNone;               // full precision
+  double shownOzoneSum = kNone;  // the ozone sum as the Abs. line shows it: floored to 0.0001
   // Standard uncertainties of the wavelengths (Angstrom) and of the sums.
   std::array<double, 6> wavelengthUncertainties{kNone, kNone, kNone, kNone, kNone, kNone};
   double ozoneSumUncertainty = kNone, so2SumUncertainty = kNone, ozoneInSo2SumUncertainty = kNone;
@@ -32,7 +34,7 @@ struct CampaignRow {
   double oldOzoneSum = kNone, ozoneDifference = kNone, ozoneZ = kNone;
   std::string significant;  // "true", "false" or empty without old constants
   int warnings = 0;
-  std::string status;  // "ok" or the error text
+  std::string status;  // "ok" or the error text, without the program's name before it
   bool ok() const { return status == "ok"; }
 };
 
@@ -46,7 +48,13 @@ CampaignRow FailedCampaignRow(const std::string& directory, const std::string& e
 std::string CampaignCsvHeader();
 std::string CampaignCsvLine(const CampaignRow& row);
 
-// The line on standard output as the test completes.
+// The line on standard output as the test completes; its ozone sum is the Abs. line's figure.
 std::string CampaignSummaryLine(const CampaignRow& row);
+
+// The test's record in the JSON array: the record of its run (as `process --json` writes it)
+// with the test's status and error; a test that stopped before its run made a record gets every
+// field of one with nothing fitted. The input directory is an absolute path either way.
+nlohmann::ordered_json CampaignRecord(const CampaignRow& row,
+                                      const std::optional<nlohmann::ordered_json>& record);
 
 }  // namespace gc

@@ -88,6 +88,16 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
       return Mistake("--old-dcf", o.oldDcf, std::string(e.what()) + ".");
     }
   }
+  if (!o.oldTest.empty()) {
+    if (!o.oldDcf.empty())
+      return Mistake("--old-test", o.oldTest,
+                     "compare with an old test or with an old constants file (--old-dcf), not "
+                     "both.");
+    if (!IsDirectory(o.oldTest)) return Mistake("--old-test", o.oldTest, "no such directory.");
+    fs::directory_iterator old(o.oldTest, ec);
+    if (ec)
+      return Mistake("--old-test", o.oldTest, "cannot list the directory: " + ec.message() + ".");
+  }
   if (!o.out.empty() && !IsDirectory(o.out)) return Mistake("--out", o.out, "no such directory.");
   if (!o.dcf.empty())
     if (auto mistake = CheckOutputFile("--dcf", o.dcf)) return mistake;

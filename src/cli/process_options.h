@@ -18,6 +18,7 @@ struct ProcessOptions {
   bool checkedOnly = false;
   std::vector<std::string> uncheck;  // "SLIT:SLOT"
   std::string oldDcf;
+  std::string oldTest;  // an old test's directory, processed with the same settings
   int markOzone = 0;
   std::string dcf;
   std::string out;

@@ -10,6 +10,7 @@
 #include "cli/process_options.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
+#include "process/old_test.h"
 #include "process/processing_driver.h"
 #include "report/dcf_files.h"
 #include "report/run_record.h"
@@ -118,12 +119,26 @@ void PressMarkOzone(Model& m, int presses) {
 // The old dispersion-constants file (Button1) and the presses of "MK O3". An old file typed on
 // the command line that cannot be used is a mistake, reported instead of silently ignored.
 bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
-  std::string problem;
-  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf, &problem)) {
+  std::string problem, note;
+  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf, &problem, &note)) {
     run.Fail(problem);
     return false;
   }
+  if (!note.empty()) run.op.Warning(note);
   PressMarkOzone(m, options.markOzone);
+  return true;
+}
+
+// --old-test: the old test processed with this test's settings, for the comparison.
+bool ApplyOldTest(Model& m, const ProcessOptions& options, RunContext& run) {
+  if (options.oldTest.empty()) return true;
+  OldTestRun old = ProcessOldTest(options.oldTest, m, options.ignoreStepWarnings);
+  for (const std::string& w : old.warnings) run.op.Warning("Old test " + options.oldTest + ": " + w);
+  if (!old.model) {
+    run.Fail("the old test " + options.oldTest + " cannot be processed: " + old.error);
+    return false;
+  }
+  m.oldTest = std::move(old.model);
   return true;
 }
 
@@ -271,6 +286,7 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
   for (const std::string& text : options.uncheck) unchecks.push_back(*ParseGridCell(text));
   ApplyProcessingOptions(m, options, unchecks);
   if (!ApplyDcfOptions(m, options, run)) return true;
+  if (!ApplyOldTest(m, options, run)) return true;
 
   const bool processed = RunProcessing(m, run);
   PrintGridBlock(run.out, m);

@@ -29,13 +29,6 @@ constexpr int kStepIncrement = 100;
 constexpr double kAxisMax = 3250.0;
 constexpr double kExtendedAxisMax = 3630.0;
 
-// Wavelength of the quadratic c0 + c1 s + c2 s^2 at a whole step; s and s^2 are exact.
-double Wavelength(const std::array<double, 3>& c, int step) {
-  const double s = step;
-  const double s2 = static_cast<double>(static_cast<long long>(step) * step);
-  return c[0] + c[1] * s + c[2] * s2;
-}
-
 }  // namespace
 
 void DrawDcfDifference(Model& m) {
@@ -45,15 +38,13 @@ void DrawDcfDifference(Model& m) {
   for (const SlitSeries& s : kSlitSeries) chart.Get(s.name).Clear();
   showSlit0Click(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
-    const auto& c1 = m.dcf1.c[slit];
-    const auto& c2 = m.dcf2.c[slit];
     Series& series = chart.Get(kSlitSeries[slit].name);
     for (int step = 0; step <= kLastStep; step += kStepIncrement) {
-      const double w1 = Wavelength(c1, step);
-      const double w2 = Wavelength(c2, step);
+      const double w1 = ConstantsWavelength(m.dcf1, slit, step);
+      const double w2 = ConstantsWavelength(m.dcf2, slit, step);
       // One step of the first file's dispersion; where it does not move the wavelength the
       // difference has no size in steps, and the slit gets no point there.
-      const double stepWidth = Wavelength(c1, step + 1) - w1;
+      const double stepWidth = ConstantsWavelength(m.dcf1, slit, step + 1) - w1;
       if (stepWidth == 0) continue;
       series.Add(w1, (w1 - w2) / stepWidth, kSlitSeries[slit].pointColour);
     }

@@ -1,6 +1,8 @@
 #include "dcf/dcf_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <filesystem>
 #include <istream>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "dcf/comparison_chart.h"
+#include "fit/slit_polynomials.h"
 #include "shell/format.h"
 #include "shell/text_file.h"
 
@@ -32,6 +35,7 @@ int TakeDigits(std::istream& in, std::string& text) {
 struct NumberRead {
   std::optional<double> value;  // nothing: the text at the position is not a number
   bool textFollows = false;     // an exponent mark without digits ends the number list
+  double unit = 1;              // the unit of the last digit written: 10^(exponent - decimals)
 };
 
 // One number in the manner of scanf's "%lf": white space, an optional sign, digits with an
@@ -43,20 +47,26 @@ NumberRead ReadNumber(std::istream& in) {
   std::string text;
   if (in.peek() == '+' || in.peek() == '-') text += static_cast<char>(in.get());
   int digits = TakeDigits(in, text);
+  int decimals = 0;
   if (in.peek() == '.') {
     text += static_cast<char>(in.get());
-    digits += TakeDigits(in, text);
+    decimals = TakeDigits(in, text);
+    digits += decimals;
   }
   if (digits == 0) return read;
+  int power = 0;
   if (in.peek() == 'e' || in.peek() == 'E') {
     std::string exponent(1, static_cast<char>(in.get()));
     if (in.peek() == '+' || in.peek() == '-') exponent += static_cast<char>(in.get());
     if (TakeDigits(in, exponent) > 0) {
       text += exponent;
+      std::from_chars(exponent.data() + (exponent[1] == '+' ? 2 : 1),
+                      exponent.data() + exponent.size(), power);
     } else {
       read.textFollows = true;
     }
   }
+  read.unit = std::pow(10.0, power - decimals);
   const char* first = text.data();
   if (*first == '+') ++first;  // from_chars takes no plus sign
   double value = 0;
@@ -107,18 +117,83 @@ std::string Number(double value) {
 
 }  // namespace
 
-int ReadDispersionConstants(std::istream& in, DispersionConstants& holder) {
+namespace {
+
+// Reads up to `terms` numbers per slit in the file's slit order into `rows` and their last
+// digits' units into `units`; stops as ReadDispersionConstants does.
+template <std::size_t N>
+int ReadCoefficientRows(std::istream& in, std::array<std::array<double, N>, kSlitCount>& rows,
+                        std::array<std::array<double, 4>, kSlitCount>& units) {
   int stored = 0;
   for (int slit : kFileSlitOrder) {
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
       const NumberRead read = ReadNumber(in);
       if (!read.value) return stored;
-      holder.c[slit][i] = *read.value;
+      rows[slit][i] = *read.value;
+      units[slit][i] = read.unit;
       ++stored;
       if (read.textFollows) return stored;
     }
   }
   return stored;
+}
+
+// The trailer after the two coefficient blocks: the date line, ZERO and the cal step. What is
+// not there stays empty.
+void ReadTrailer(std::istream& in, int skippedNumbers, DispersionConstants& holder) {
+  for (int i = 0; i < skippedNumbers; ++i)
+    if (!ReadNumber(in).value) return;
+  std::string line;
+  std::getline(in, line);  // the rest of the last number's line
+  if (!std::getline(in, line)) return;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  holder.date = line;
+  if (const NumberRead zero = ReadNumber(in); zero.value) {
+    holder.zero = *zero.value;
+    if (const NumberRead calStep = ReadNumber(in); calStep.value) holder.calStep = *calStep.value;
+  }
+}
+
+bool EndsWithCubic(const std::string& path) {
+  const std::string suffix = ".cubic";
+  if (path.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) !=
+        suffix[i])
+      return false;
+  return true;
+}
+
+// How far the economised quadratic of a cubic file lies at most from a constants file's
+// quadratic over the micrometer's range, Angstrom. The two files of one save agree to their
+// printed digits, a few thousandths of an Angstrom.
+double LargestDeparture(const DispersionConstants& quadratic, const DispersionConstants& cubic) {
+  double largest = 0;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (double step : {0.0, 2500.0, 5000.0, 7500.0, 10000.0}) {
+      const auto& a = quadratic.c[slit];
+      const auto& b = cubic.c[slit];
+      largest = std::max(largest, std::fabs((a[0] - b[0]) + (a[1] - b[1]) * step +
+                                            (a[2] - b[2]) * step * step));
+    }
+  return largest;
+}
+
+constexpr double kSameSaveTolerance = 0.05;  // Angstrom
+
+}  // namespace
+
+int ReadDispersionConstants(std::istream& in, DispersionConstants& holder) {
+  return ReadCoefficientRows(in, holder.c, holder.unit);
+}
+
+double ConstantsWavelength(const DispersionConstants& d, int slit, double step) {
+  if (d.cubic) {
+    const auto& c = (*d.cubic)[slit];
+    return c[0] + step * (c[1] + step * (c[2] + step * c[3]));
+  }
+  const auto& c = d.c[slit];
+  return c[0] + c[1] * step + c[2] * (step * step);
 }
 
 std::string FullPath(const std::string& path) {
@@ -128,15 +203,34 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
-  const std::string refused = "Cannot use " + FullPath(path) + " as a dispersion-constants file: ";
+  const bool cubic = EndsWithCubic(path);
+  const std::string refused = "Cannot use " + FullPath(path) +
+                              (cubic ? " as a cubic dispersion-constants file: "
+                                     : " as a dispersion-constants file: ");
   std::string why;
   auto in = OpenText(path, &why);
   if (!in) return refused + "it cannot be opened (" + why + ").";
   DispersionConstants read;
-  const int count = ReadDispersionConstants(*in, read);
-  if (count < 18) {
-    return refused +
-           Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
+  if (cubic) {
+    // Four coefficients per slit; what is checked and compared on the slit memos is their
+    // economised quadratic, which the constants file of the same save holds.
+    std::array<std::array<double, 4>, kSlitCount> rows{};
+    const int count = ReadCoefficientRows(*in, rows, read.unit);
+    if (count < 24)
+      return refused + Format(
+                           "it begins with %d numbers where twenty-four are needed (four per "
+                           "slit).",
+                           count);
+    read.cubic = rows;
+    for (int slit = 0; slit < kSlitCount; ++slit) read.c[slit] = EconomisedQuadratic(rows[slit]);
+    ReadTrailer(*in, 24, read);
+  } else {
+    const int count = ReadDispersionConstants(*in, read);
+    if (count < 18) {
+      return refused +
+             Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
+    }
+    ReadTrailer(*in, 18, read);
   }
   for (int slit : kFileSlitOrder) {
     for (int i = 0; i < 3; ++i) {
@@ -152,16 +246,43 @@ std::string ReadCheckedConstants(const std::string& path, DispersionConstants& h
   return {};
 }
 
-bool LoadOldDcf(Model& m, const std::string& path, std::string* problem) {
-  const std::string why = ReadCheckedConstants(path, m.oldDcf);
+std::string AttachCubicBeside(const std::string& path, DispersionConstants& holder) {
+  if (holder.cubic) return {};
+  const std::string beside = path + ".cubic";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(beside, ec)) return {};
+  DispersionConstants cubic;
+  const std::string why = ReadCheckedConstants(beside, cubic);
+  if (!why.empty()) return why + " The constants file's quadratic is compared.";
+  const double departure = LargestDeparture(holder, cubic);
+  if (departure > kSameSaveTolerance)
+    return "The cubic file " + FullPath(beside) + " beside " + FullPath(path) +
+           Format(
+               " is not of the same save (its economised quadratic lies up to %.3f A from the "
+               "constants); the constants file's quadratic is compared.",
+               departure);
+  holder.cubic = cubic.cubic;
+  holder.unit = cubic.unit;
+  holder.cubicFile = FullPath(beside);
+  return {};
+}
+
+bool LoadOldDcf(Model& m, const std::string& path, std::string* problem, std::string* note) {
+  DispersionConstants read;
+  const std::string why = ReadCheckedConstants(path, read);
   if (!why.empty()) {
     // A file that is not there any more is forgotten; one of another kind is simply refused.
     if (!OpenText(path, nullptr)) m.oldDcfLoaded = false;
     if (problem) *problem = why;
     return false;
   }
+  if (read.cubic) read.cubicFile = FullPath(path);
+  const std::string besideNote = AttachCubicBeside(path, read);
+  if (note) *note = besideNote;
+  m.oldDcf = read;
   m.controls.OldDCFname.text = FullPath(path);
   m.oldDcfLoaded = true;
+  m.oldTest.reset();  // the comparison is with the file chosen last
   return true;
 }
 
@@ -180,8 +301,9 @@ bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
 
 void Button1Click(Model& m, Operator& op) {
   if (auto chosen = ShowOpenDcf(m, op, m.openOldDcf)) {
-    std::string problem;
-    if (!LoadOldDcf(m, *chosen, &problem)) op.Warning(problem);
+    std::string problem, note;
+    if (!LoadOldDcf(m, *chosen, &problem, &note)) op.Warning(problem);
+    if (!note.empty()) op.Warning(note);
   }
 }
 

@@ -29,18 +29,35 @@ inline constexpr CoefficientRange kCoefficientRanges[3] = {
     {2000, 4500, "constant term"}, {0.01, 0.2, "linear term"}, {-1e-4, 1e-4, "square term"}};
 
 // Reads the file `path` as a dispersion-constants file into `holder`: its first eighteen numbers,
-// each within its coefficient's range. Returns what is wrong with the file ("" when it is
-// usable); `holder` is only changed when it is usable.
+// each within its coefficient's range, the unit of each one's last printed digit and the file's
+// trailer (date, ZERO, cal step). A name ending in ".cubic" is read as the cubic file of a cubic
+// save: twenty-four numbers, four per slit, whose economised quadratics must lie within the
+// ranges. Returns what is wrong with the file ("" when it is usable); `holder` is only changed
+// when it is usable.
 std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder);
+
+// The wavelength of a slit at a step from constants as read: the cubic of a cubic file, else
+// the quadratic.
+double ConstantsWavelength(const DispersionConstants& d, int slit, double step);
+
+// A cubic save writes the constants file FILE and the cubic file FILE.cubic beside it. When
+// `holder` was read from `path` and a cubic file of the same save lies beside it, its cubic
+// (and its digits' units) join `holder`, for a comparison of like with like. A cubic file beside
+// that cannot be read, or whose economised quadratic does not agree with the constants, is left
+// out; the text returned then says so ("" otherwise).
+std::string AttachCubicBeside(const std::string& path, DispersionConstants& holder);
 
 // Which holder a comparison file goes into.
 enum class ComparisonFile { First, Second };
 
 // Reads the old file: on success its full path goes into `OldDCFname`, the constants into
-// `oldDcf`, and `oldDcfLoaded` becomes true. A file that cannot be opened makes `oldDcfLoaded`
-// false and changes nothing else; a file without the constants layout changes nothing. Returns
-// whether the file was taken; `problem`, when given, then says why not, naming the file.
-bool LoadOldDcf(Model& m, const std::string& path, std::string* problem = nullptr);
+// `oldDcf` (with the cubic file beside it, when there is one of the same save), and
+// `oldDcfLoaded` becomes true. A file that cannot be opened makes `oldDcfLoaded` false and
+// changes nothing else; a file without the constants layout changes nothing. Returns whether
+// the file was taken; `problem`, when given, then says why not, naming the file; `note`, when
+// given, says why a cubic file beside it was left out.
+bool LoadOldDcf(Model& m, const std::string& path, std::string* problem = nullptr,
+                std::string* note = nullptr);
 
 // Reads one of the comparison files into `dcf1` or `dcf2` with its full path in `dcf1Name` or
 // `dcf2Name`, then redraws the comparison chart. A file that cannot be opened, or does not have

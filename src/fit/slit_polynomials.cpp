@@ -46,21 +46,22 @@ double StepAtWavelength(const double* row, double wavelength, int slit) {
   return (std::sqrt(discriminant) - c1) / (2 * c2);
 }
 
-void DeriveQuadratic(SlitPolynomials& p, int slit) {
+std::array<double, 3> EconomisedQuadratic(const std::array<double, 4>& c) {
   // Chebyshev economisation: over t = (s - M) / H in -1..1 the cubic term t^3 is replaced by its
   // best quadratic approximation 0.75 t (t^3 = (3 t + T3(t)) / 4), so the quadratic differs
   // from the cubic by A3 T3(t) / 4 at most.
-  const auto& c = p.dispersion[slit];
   const double M = 5000, H = 5000;
   const double A0 = c[0] + c[1] * M + c[2] * M * M + c[3] * M * M * M;
   const double A1 = H * (c[1] + 2 * c[2] * M + 3 * c[3] * M * M);
   const double A2 = H * H * (c[2] + 3 * c[3] * M);
   const double A3 = H * H * H * c[3];
   const double B0 = A0, B1 = A1 + 0.75 * A3, B2 = A2;
-  auto& q = p.derivedQuadratic[slit];
-  q[0] = B0 - B1 * M / H + B2 * M * M / (H * H);
-  q[1] = B1 / H - 2 * B2 * M / (H * H);
-  q[2] = B2 / (H * H);
+  return {B0 - B1 * M / H + B2 * M * M / (H * H), B1 / H - 2 * B2 * M / (H * H), B2 / (H * H)};
+}
+
+void DeriveQuadratic(SlitPolynomials& p, int slit) {
+  const auto q = EconomisedQuadratic(p.dispersion[slit]);
+  std::copy(q.begin(), q.end(), p.derivedQuadratic[slit].begin());
 }
 
 }  // namespace gc

@@ -41,6 +41,9 @@ inline double StepAtWavelength(const std::array<double, 3>& row, double waveleng
   return StepAtWavelength(row.data(), wavelength, slit);
 }
 
+// The economised quadratic of a cubic c0 + c1 s + c2 s^2 + c3 s^3 over steps 0 to 10000.
+std::array<double, 3> EconomisedQuadratic(const std::array<double, 4>& cubic);
+
 // Replaces the slit's cubic dispersion by its economised quadratic over steps 0 to 10000 in
 // entries 0 to 2 of derivedQuadratic[slit].
 void DeriveQuadratic(SlitPolynomials& p, int slit);

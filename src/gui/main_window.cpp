@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <clocale>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -106,6 +107,10 @@ bool BuildLineListIsEmpty(const Model& m) {
 }  // namespace
 
 void SetUpApplication() {
+  // The application object has just set the C library's locale from the environment; numbers
+  // keep '.' as their decimal point in whatever still formats or reads them through the C
+  // library (the program's own formatting does so on its own).
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Spectrophotometer dispersion test."));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
@@ -645,6 +650,7 @@ void MainWindow::ProcessCommand() {
   const RunNote note = NoteRun(m_, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
   const std::size_t absLines = m_.controls.Absorp.lines.size();
   bool done = false;
+  RefreshOldTest();
   {
     WarningCollector collect(op_);
     done = Act([&] {

@@ -99,6 +99,11 @@ class MainWindow : public QMainWindow {
   void ShowCellScan(int slit, int slot);
   void CellMenu(int slit, int slot, const QPoint& globalPos);
   void PreviewCalSteps();
+  // "Compare with test...": an old test's folder, processed in the mode of this test, becomes
+  // the old side of the comparison on the Unc. page.
+  void CompareWithTest();
+  // Processes the old test again when the mode of this test's next run differs from its own.
+  void RefreshOldTest();
   void ShowAbout();
   void ChooseDirectory(const QString& path);
   void RenderResultLabels();

@@ -19,8 +19,10 @@
 
 #include "cli/batch.h"
 #include "gui/main_window.h"
+#include "process/old_test.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
+#include "uncertainty/uncertainty_lines.h"
 #include "ui_main_window.h"
 
 namespace gc {
@@ -97,6 +99,9 @@ void MainWindow::BuildMenus() {
   connect(ui.NewDsp, &QCheckBox::toggled, cubic, &QAction::setChecked);
   process->addAction(useCubic_);
   add(
+      process, QStringLiteral("Compare with &test..."), QKeySequence(),
+      [this] { CompareWithTest(); }, "CompareWithTestAction");
+  add(
       process, QStringLiteral("&MK O3 (next stage)"), QKeySequence(),
       [this, &ui] { ui.btnMarkForOzone->click(); }, "MarkOzoneAction");
 
@@ -124,6 +129,37 @@ void MainWindow::BuildMenus() {
       "Check every usable line again and start MK O3 from its first stage (Ctrl+Z undoes it)"));
   connect(checkAll, &QPushButton::clicked, this, [this] { CheckAll(); });
   ui.commandColumn->insertWidget(ui.commandColumn->indexOf(ui.commandSpacer) + 0, checkAll);
+}
+
+void MainWindow::CompareWithTest() {
+  const QString path = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Choose the old test's folder to compare with"),
+      QString::fromStdString(m_.controls.Files.directory));
+  if (path.isEmpty()) return;
+  const OldTestRun old = ProcessOldTest(path.toStdString(), m_);
+  if (!old.model) {
+    op_.Warning("The old test " + path.toStdString() + " cannot be processed: " + old.error);
+    return;
+  }
+  m_.oldTest = old.model;
+  if (m_.processedCubic >= 0) ShowUncertainty(m_);  // says itself what it cannot show
+  Render();
+  SetStatus(QStringLiteral("Comparing with the old test %1 (%2 fit, %3 warnings); see the Unc. "
+                           "page%4.")
+                .arg(QDir::toNativeSeparators(path),
+                     old.model->processedCubic == 1 ? QStringLiteral("cubic")
+                                                    : QStringLiteral("quadratic"))
+                .arg(old.warnings.size())
+                .arg(m_.processedCubic >= 0 ? QString() : QStringLiteral(" after Process")));
+}
+
+void MainWindow::RefreshOldTest() {
+  if (!m_.oldTest || m_.oldTest->processedCubic == (m_.controls.NewDsp.checked ? 1 : 0)) return;
+  const OldTestRun old = ProcessOldTest(m_.oldTest->controls.Files.directory, m_);
+  if (old.model)
+    m_.oldTest = old.model;
+  else
+    m_.oldTest.reset();
 }
 
 void MainWindow::PreviewCalSteps() {

@@ -77,6 +77,7 @@ void RefuseNonFiniteFigures(Model& m) {
   sweep(c.Absorp, "Abs.");
   if (found.empty()) return;
   m.processedCubic = -1;
+  m.absorption.reset();
   throw std::range_error("Process gave the figure " + found + " on the page " + page +
                          ", which is not a finite number; check ZERO, CalStep and the ozone "
                          "temperature. The lines that held it are left out.");
@@ -102,6 +103,7 @@ void ProcessClick(Model& m, Operator& op) {
   // an error part-way leaves some slits refitted and others not, and such constants must not be
   // saved as the instrument's new ones.
   m.processedCubic = -1;
+  m.absorption.reset();
   m.fitIncomplete = false;
   m.polynomials.termCount = cubic ? 4 : 3;
   // Nothing of an earlier run is shown as this run's: the offsets of a cubic run are gone after a

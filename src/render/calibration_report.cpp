@@ -204,7 +204,7 @@ void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
       for (int slit = 0; slit < kSlitCount; ++slit) {
         const SlitComparison& c = (*s.comparison)[slit];
         const std::optional<double> zs = z ? z->z[slit] : std::nullopt;
-        const bool significant = zs && std::fabs(*zs) >= kSignificantZ;
+        const bool significant = zs && std::fabs(*zs) >= 2.0;
         rows.push_back({{SlitName(slit), Fixed(c.newWavelength, 3), Fixed(c.oldWavelength, 3),
                          Fixed(c.difference, 3), Fixed(c.differenceSteps, 2), OrDash(zs, 1)},
                         significant ? QColor(180, 0, 0) : QColor(Qt::black)});
@@ -225,9 +225,8 @@ void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
         pages.Paragraph(QStringLiteral("Verdict: %1").arg(Q(z->verdict)),
                         z->significant ? QColor(180, 0, 0) : QColor(0, 110, 0));
       }
-      pages.Paragraph(QStringLiteral("z: the difference over the standard uncertainty of the new "
-                                     "wavelength; |z| of %1 or more is significant (in red).")
-                          .arg(kSignificantZ, 0, 'f', 0),
+      pages.Paragraph(QStringLiteral("z: the difference over its combined standard uncertainty "
+                                     "(both sides); |z| of 2 or more in red."),
                       QColor(60, 60, 60), 8);
     }
   }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "absorption/absorption_summary.h"
@@ -54,9 +53,11 @@ std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m) {
 // The wavelengths and widths at the ozone step are those of the run's uncertainty figures.
 AbsorptionTable Absorption(const Model& m, const CalibrationUncertainty& u) {
   AbsorptionTable t;
-  std::istringstream fields(m.controls.Absorp.lines.back());
-  for (std::string& w : t.wavelength) fields >> w;
-  fields >> t.ozoneSum >> t.so2Sum >> t.ozoneInSo2Sum;
+  const AbsorptionFigures& f = *m.absorption;
+  for (int i = 0; i < kSlitCount; ++i) t.wavelength[i] = FlooredField(f.wavelengths[i], 2);
+  t.ozoneSum = FlooredField(f.ozone, 4);
+  t.so2Sum = FlooredField(f.so2, 4);
+  t.ozoneInSo2Sum = FlooredField(f.ozoneInSo2, 4);
   const OzoneSettings ozone = ReadOzoneSettings(m);
   for (int i = 0; i < kSlitCount; ++i) {
     t.resolution[i] = u.slits[i].resolution;
@@ -137,7 +138,7 @@ CalibrationSummary SummariseCalibration(const Model& m) {
       if (!SlitFitted(m, slit)) s.skippedSlits.push_back(slit);
   }
   s.lines = LineTables(m);
-  const bool complete = processed && !m.fitIncomplete && !c.Absorp.lines.empty();
+  const bool complete = processed && !m.fitIncomplete && m.absorption.has_value();
   if (complete) {
     s.absorption = Absorption(m, *s.uncertainty);
     for (int d : CandidateCalSteps(settings))

@@ -1,9 +1,7 @@
 #include "report/run_record.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "absorption/absorption_summary.h"
 #include "report/operational_constants.h"
@@ -21,8 +19,10 @@ using json = nlohmann::ordered_json;
 // A 32-bit field of a scan as the decimal number it shows (2893.6, not 2893.60009765625).
 double FloatField(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
+  const auto shown = std::to_chars(text, text + sizeof text, value);
+  double number = value;
+  std::from_chars(text, shown.ptr, number);
+  return number;
 }
 
 json Settings(const Model& m, const SaveSettings& s) {
@@ -41,7 +41,7 @@ json Settings(const Model& m, const SaveSettings& s) {
           {"ozoneTemperature", s.ozone.temperature},
           {"checkedOnly", c.SaveChecked.checked},
           {"saveDcf", c.SaveDCF.checked},
-          {"dcfName", c.DCFname.text}};
+          {"dcfName", c.DCFname.text.empty() ? json(nullptr) : json(c.DCFname.text)}};
 }
 
 json FitPointsRecord(const Model& m, const SaveSettings& s) {
@@ -66,12 +66,16 @@ json FitPointsRecord(const Model& m, const SaveSettings& s) {
   return points;
 }
 
+json UnfittedSlit(int slit) {
+  return {{"slit", slit}, {"dispersion", nullptr}, {"resolution", nullptr}};
+}
+
 json SlitsRecord(const Model& m) {
   const SlitPolynomials& p = m.polynomials;
   json slits = json::array();
   for (int s = 0; s < kSlitCount; ++s) {
     if (!SlitFitted(m, s)) {
-      slits.push_back({{"slit", s}, {"dispersion", nullptr}, {"resolution", nullptr}});
+      slits.push_back(UnfittedSlit(s));
       continue;
     }
     json dispersion = json::array(), derived = json::array(), resolution = json::array();
@@ -86,31 +90,23 @@ json SlitsRecord(const Model& m) {
   return slits;
 }
 
-// The last line of the Abs. memo: six wavelengths and the sums A, B and C.
+// The Abs. line of the run: its text, its nine figures as it shows them (six wavelengths and
+// the sums A, B and C, floored) and the same at full precision, from the figures the run kept.
 json AbsorptionRecord(const Model& m) {
-  const auto& lines = m.controls.Absorp.lines;
-  if (lines.empty()) return nullptr;
-  json record = {{"line", lines.back()}};
-  std::istringstream fields(lines.back());
-  std::vector<double> values;
-  std::string field;
-  try {
-    while (fields >> field) values.push_back(ToDecimal(field));
-  } catch (const ConversionError&) {
-    values.clear();
-  }
-  if (values.size() == 9) {
-    record["wavelengths"] = std::vector<double>(values.begin(), values.begin() + 6);
-    record["ozone"] = values[6];
-    record["so2"] = values[7];
-    record["ozoneInSo2"] = values[8];
-  }
-  const AbsorptionFigures f = ComputeAbsorptionFigures(m);
-  record["fullPrecision"] = {{"wavelengths", f.wavelengths},
-                             {"ozone", f.ozone},
-                             {"so2", f.so2},
-                             {"ozoneInSo2", f.ozoneInSo2}};
-  return record;
+  if (!m.absorption || m.controls.Absorp.lines.empty()) return nullptr;
+  const AbsorptionFigures& f = *m.absorption;
+  std::vector<double> shown;
+  for (double w : f.wavelengths) shown.push_back(FlooredFigure(w, 2));
+  return {{"line", m.controls.Absorp.lines.back()},
+          {"wavelengths", shown},
+          {"ozone", FlooredFigure(f.ozone, 4)},
+          {"so2", FlooredFigure(f.so2, 4)},
+          {"ozoneInSo2", FlooredFigure(f.ozoneInSo2, 4)},
+          {"fullPrecision",
+           {{"wavelengths", f.wavelengths},
+            {"ozone", f.ozone},
+            {"so2", f.so2},
+            {"ozoneInSo2", f.ozoneInSo2}}}};
 }
 
 json OperationalRecord(const OperationalFigures& f) {
@@ -134,11 +130,8 @@ json OperationalRecord(const OperationalFigures& f) {
 }
 
 json UmkehrBlockRecord(const UmkehrFigures& f) {
-  return {{"step", f.blockStep},
-          {"wavelengths", f.wavelength},
-          {"resolutions", f.resolution},
-          {"values", f.umkehrValues},
-          {"rayleigh", f.rayleigh}};
+  return {{"offset", f.blockStep},       {"step", f.step},           {"wavelengths", f.wavelength},
+          {"resolutions", f.resolution}, {"values", f.umkehrValues}, {"rayleigh", f.rayleigh}};
 }
 
 }  // namespace
@@ -150,6 +143,30 @@ bool SlitFitted(const Model& m, int slit) {
 
 namespace {
 
+// Every field of the record in its place, with nothing fitted.
+json EmptyRecord(const RunFacts& facts) {
+  json rejected = json::array();
+  for (const RejectedFile& f : facts.rejectedFiles)
+    rejected.push_back({{"name", f.name}, {"reason", f.reason}});
+  json slits = json::array();
+  for (int s = 0; s < kSlitCount; ++s) slits.push_back(UnfittedSlit(s));
+  return {{"schemaVersion", kRunRecordSchemaVersion},
+          {"program", {{"name", "gratingcal"}, {"version", facts.programVersion}}},
+          {"inputDirectory", facts.inputDirectory},
+          {"status", facts.error.empty() ? "ok" : "failed"},
+          {"error", facts.error.empty() ? json(nullptr) : json(facts.error)},
+          {"warnings", facts.warnings},
+          {"rejectedFiles", rejected},
+          {"settings", nullptr},
+          {"fitPoints", json::array()},
+          {"slits", slits},
+          {"offsetCorrections", nullptr},
+          {"absorptionSummary", nullptr},
+          {"operationalBlocks", nullptr},
+          {"umkehr", nullptr},
+          {"savedFiles", facts.savedFiles}};
+}
+
 // The record without the uncertainty figures.
 json RecordOfRun(const Model& m, const RunFacts& facts) {
   bool anyFitted = false, allFitted = true;
@@ -157,25 +174,8 @@ json RecordOfRun(const Model& m, const RunFacts& facts) {
     anyFitted = anyFitted || SlitFitted(m, s);
     allFitted = allFitted && SlitFitted(m, s);
   }
-  json rejected = json::array();
-  for (const RejectedFile& f : facts.rejectedFiles)
-    rejected.push_back({{"name", f.name}, {"reason", f.reason}});
-
-  json record = {{"schemaVersion", kRunRecordSchemaVersion},
-                 {"program", {{"name", "gratingcal"}, {"version", facts.programVersion}}},
-                 {"inputDirectory", facts.inputDirectory},
-                 {"status", facts.error.empty() ? "ok" : "failed"},
-                 {"error", facts.error.empty() ? json(nullptr) : json(facts.error)},
-                 {"warnings", facts.warnings},
-                 {"rejectedFiles", rejected},
-                 {"settings", nullptr},
-                 {"fitPoints", json::array()},
-                 {"slits", SlitsRecord(m)},
-                 {"offsetCorrections", nullptr},
-                 {"absorptionSummary", nullptr},
-                 {"operationalBlocks", nullptr},
-                 {"umkehr", nullptr},
-                 {"savedFiles", facts.savedFiles}};
+  json record = EmptyRecord(facts);
+  record["slits"] = SlitsRecord(m);
   // The settings convert the window's texts as a save does; before anything was fitted a text
   // that does not convert leaves them null, after it the error stops the record as the save.
   SaveSettings settings;
@@ -210,6 +210,12 @@ json RecordOfRun(const Model& m, const RunFacts& facts) {
 json RunRecord(const Model& m, const RunFacts& facts) {
   json record = RecordOfRun(m, facts);
   AddUncertaintyRecord(record, m);
+  return record;
+}
+
+json StoppedRunRecord(const RunFacts& facts) {
+  json record = EmptyRecord(facts);
+  record["uncertainty"] = nullptr;
   return record;
 }
 

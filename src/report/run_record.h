@@ -13,7 +13,9 @@
 namespace gc {
 
 // The version of the record's layout: raised whenever a field changes its meaning or goes.
-inline constexpr int kRunRecordSchemaVersion = 1;
+// 2: `settings.dcfName` is null without a name; `umkehr.first.step` and `umkehr.second.step`
+// are absolute steps (trunc(ZERO + offset)), their LF report figure is `offset`.
+inline constexpr int kRunRecordSchemaVersion = 2;
 
 struct RejectedFile {
   std::string name;
@@ -36,6 +38,8 @@ bool SlitFitted(const Model& m, int slit);
 // The record. Converts the same texts as a save does and raises the same errors, as long as the
 // run fitted anything.
 nlohmann::ordered_json RunRecord(const Model& m, const RunFacts& facts);
+// The record of a test that stopped before anything was loaded: every field, nothing fitted.
+nlohmann::ordered_json StoppedRunRecord(const RunFacts& facts);
 // The record as text: indented, LF line ends, ending in a line feed; bytes of names that are not
 // UTF-8 are replaced so that the text stays valid.
 std::string RunRecordJson(const Model& m, const RunFacts& facts);

@@ -1,5 +1,8 @@
 #include "shell/format.h"
 
+#include <locale.h>  // newlocale, uselocale
+
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,7 +12,34 @@
 
 namespace gc {
 
+namespace {
+
+// The "C" locale, made once and never changed: its decimal point is '.', whatever locale the
+// program runs in (the window's toolkit takes the user's one from the environment).
+locale_t CLocale() {
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+// The calling thread formats under the "C" locale for the life of this object; other threads
+// and the program's locale are left alone.
+class CNumbers {
+ public:
+  CNumbers() : previous_(CLocale() ? ::uselocale(CLocale()) : nullptr) {}
+  ~CNumbers() {
+    if (previous_) ::uselocale(previous_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+}  // namespace
+
 std::string Format(const char* format, ...) {
+  const CNumbers numbers;
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -28,8 +58,11 @@ namespace {
 // its 15-significant-digit form so that 2.345 rounds to 2.35 as a person expects.
 std::string RoundedDigits(double value, int decimals) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  // buffer: d.dddddddddddddde[+-]xx
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                 std::chars_format::scientific, 14)
+                       .ptr;
+  *end = '\0';
+  // buffer: d.dddddddddddddde[+-]xx, as printf's "%.14e" writes it
   std::string mantissa;
   for (const char* p = buffer; *p && *p != 'e'; ++p)
     if (*p != '.') mantissa += *p;
@@ -114,8 +147,10 @@ std::string FormatPicture(double value, const std::string& picture) {
 
 std::string FormatGeneral(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  std::string out = buffer;
+  // printf's "%.15g", with '.' as the decimal point in every locale.
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string out(buffer, result.ptr);
   if (out == "-0") out = "0";
   return out;
 }

@@ -32,6 +32,7 @@ void GridBoxClick(Model& m, int slit, int slot) {
 
 void ClearClick(Model& m) {
   m.controls.Absorp.lines.clear();
+  m.absorption.reset();
   m.controls.Uncertainty.lines.clear();
   EmptyScanTable(m.scanTable);
   m.controls.Save.enabled = false;

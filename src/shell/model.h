@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/chart.h"
@@ -80,6 +82,16 @@ struct Controls {
   Button btnMarkForOzone{"MK O3"};
 };
 
+// The figures of the absorption summary at full precision: the six slit wavelengths at the ozone
+// measurement step in Angstrom, and the ozone coefficient in the ozone weighting (A), the SO2
+// coefficient in the SO2 weighting (B) and the ozone coefficient in the SO2 weighting (C).
+struct AbsorptionFigures {
+  std::array<double, kSlitCount> wavelengths{};
+  double ozone = 0;       // A
+  double so2 = 0;         // B
+  double ozoneInSo2 = 0;  // C
+};
+
 struct Model {
   Model();
 
@@ -103,6 +115,9 @@ struct Model {
   std::array<double, kSlitCount> offsetCorrections{};
   // Cubic setting (NewDsp) of the last processing run; -1 before the first run.
   int processedCubic = -1;
+  // The figures of the Abs. line that the last processing run appended, as numbers; none when
+  // that run appended none or the memo was cleared since.
+  std::optional<AbsorptionFigures> absorption;
 
   // Dispersion-constants holders.
   DispersionConstants oldDcf;
@@ -116,6 +131,10 @@ struct Model {
   FileDialogSettings saveChart{"Save the chart as a picture"};
 
   int ozoneMarkState = 0;
+
+  // An old test of the same instrument processed with this test's settings and mode, whose
+  // calibration the new one is compared with; none when no old test is chosen.
+  std::shared_ptr<const Model> oldTest;
 
   Controls controls;
 };

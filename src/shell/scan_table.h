@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ using SlitSlotArray = std::array<std::array<T, kSlotCapacity>, kSlitCount>;
 // dispersion-constants file carries them.
 struct DispersionConstants {
   std::array<std::array<double, 3>, kSlitCount> c{};
+  // The four coefficients per slit of a cubic file (the cubic a cubic run fitted); `c` then
+  // holds its economised quadratic, as the constants file of the same save does. None for the
+  // quadratic of a constants file alone.
+  std::optional<std::array<std::array<double, 4>, kSlitCount>> cubic;
+  // The unit of the last digit printed of each coefficient read (of the cubic when there is
+  // one): the file rounds every coefficient to it.
+  std::array<std::array<double, 4>, kSlitCount> unit{};
+  std::string cubicFile;  // the full path of the file the cubic was read from
+  // The file's trailer: its date line, ZERO and cal step; empty where the file has none.
+  std::string date;
+  std::optional<double> zero, calStep;
 };
 
 // The fit points of each slit's last wavelength fit, numbered 1..n in ascending slot order

@@ -6,6 +6,7 @@
 #include "absorption/absorption_summary.h"
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
+#include "dcf/dcf_file.h"
 #include "fit/slit_polynomials.h"
 #include "shell/format.h"
 #include "shell/text_convert.h"
@@ -74,54 +75,69 @@ double SlitVariance(const PolynomialCovariance& c, double u) {
   return std::max(VarianceAt(c, u), RobustVarianceAt(c, u));
 }
 
-void QuadraticWavelengths(const Model& m, int stepCorrection, CalibrationUncertainty& r) {
+// The wavelengths' covariances at the requested steps and what the slits' fits allow.
+struct WavelengthCovariances {
+  std::vector<SlitCovariance> atStep;  // one per requested step
+  std::array<std::string, kSlitCount> why;
+  std::array<int, kSlitCount> dof{};
+  int jointDof = 0;
+  std::string jointWhy;
+  double betweenLineSd = 0, withinLineSd = 0;
+};
+
+WavelengthCovariances QuadraticCovariances(const Model& m, const std::vector<int>& steps) {
+  WavelengthCovariances w;
+  w.atStep.resize(steps.size());
+  const int stepCorrection = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
     const SlitPoints p = SelectedPoints(m, slit, stepCorrection);
     const PolynomialCovariance c = FitCovariance(p.u, p.wavelength, 3);
-    SlitUncertainty& s = r.slits[slit];
-    s.dof = c.dof;
+    w.dof[slit] = c.dof;
     if (!c.available()) {
-      s.why = c.unavailable;
+      w.why[slit] = c.unavailable;
       continue;
     }
-    const double variance = SlitVariance(c, 0.001 * r.step);
-    s.u = Root(variance);
-    r.covariance[slit][slit] = variance;
-    for (CandidateUncertainty& cand : r.candidates)
-      cand.u[slit] = Root(SlitVariance(c, 0.001 * cand.step));
+    for (std::size_t k = 0; k < steps.size(); ++k)
+      w.atStep[k][slit][slit] = SlitVariance(c, 0.001 * steps[k]);
   }
   // Separate fits: the slits' wavelengths do not covary.
-  for (int s = 0; s < kSlitCount; ++s)
-    for (int t = 0; t < kSlitCount; ++t)
-      if (s != t && r.slits[s].u && r.slits[t].u) r.covariance[s][t] = 0.0;
+  for (SlitCovariance& c : w.atStep)
+    for (int s = 0; s < kSlitCount; ++s)
+      for (int t = 0; t < kSlitCount; ++t)
+        if (s != t && c[s][s] && c[t][t]) c[s][t] = 0.0;
+  return w;
 }
 
 // The cubic mode: the joint fit's covariance, the six wavelengths correlated.
-void JointWavelengths(const Model& m, CalibrationUncertainty& r) {
+WavelengthCovariances JointCovariances(const Model& m, const std::vector<int>& steps) {
+  WavelengthCovariances w;
+  w.atStep.resize(steps.size());
   std::array<std::array<double, 4>, kSlitCount> cubics{};
   for (int s = 0; s < kSlitCount; ++s) cubics[s] = m.polynomials.dispersion[s];
-  std::vector<double> steps{static_cast<double>(r.step)};
-  for (const CandidateUncertainty& c : r.candidates) steps.push_back(c.step);
+  const std::vector<double> at(steps.begin(), steps.end());
   const JointCovariance j =
-      JointWavelengthCovariance(SelectedRows(m), cubics, m.offsetCorrections, steps);
-  r.jointDof = j.dof;
-  r.jointWhy = j.unavailable;
+      JointWavelengthCovariance(SelectedRows(m), cubics, m.offsetCorrections, at);
+  w.jointDof = j.dof;
+  w.jointWhy = j.unavailable;
+  w.betweenLineSd = std::sqrt(std::max(0.0, j.betweenLineVariance));
+  w.withinLineSd = std::sqrt(std::max(0.0, j.residualVariance));
   for (int s = 0; s < kSlitCount; ++s) {
-    r.slits[s].dof = j.dof;
+    w.dof[s] = j.dof;
     if (!j.available())
-      r.slits[s].why = j.unavailable;
+      w.why[s] = j.unavailable;
     else if (!j.determined[s])
-      r.slits[s].why = "n/a: no lines of its own in the joint fit";
+      w.why[s] = "n/a: no lines of its own in the joint fit";
   }
-  if (!j.available()) return;
-  for (int s = 0; s < kSlitCount; ++s) {
-    if (!j.determined[s]) continue;
-    r.slits[s].u = Root(j.covariance[0][s][s]);
-    for (int t = 0; t < kSlitCount; ++t)
-      if (j.determined[t]) r.covariance[s][t] = j.covariance[0][s][t];
-    for (std::size_t k = 0; k < r.candidates.size(); ++k)
-      r.candidates[k].u[s] = Root(j.covariance[k + 1][s][s]);
-  }
+  if (!j.available()) return w;
+  for (std::size_t k = 0; k < steps.size(); ++k)
+    for (int s = 0; s < kSlitCount; ++s)
+      for (int t = 0; t < kSlitCount; ++t)
+        if (j.determined[s] && j.determined[t]) w.atStep[k][s][t] = j.covariance[k][s][t];
+  return w;
+}
+
+WavelengthCovariances Covariances(const Model& m, const std::vector<int>& steps) {
+  return m.processedCubic == 1 ? JointCovariances(m, steps) : QuadraticCovariances(m, steps);
 }
 
 void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) {
@@ -169,57 +185,75 @@ SumUncertainty WeightedSum(const CalibrationUncertainty& r,
   return sum;
 }
 
-std::optional<double> Ratio(double difference, const std::optional<double>& u) {
-  if (!u || !(*u > 0)) return std::nullopt;
-  return difference / *u;
+}  // namespace
+
+namespace {
+
+// Why the figures cannot carry a decision: a sum whose u exceeds 1 % of it, a slit with two
+// degrees of freedom or fewer (its u rests on too few residuals), a slit most of whose lines
+// lie outside the band of good residuals.
+std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& r) {
+  std::vector<std::string> cautions;
+  if (r.ozone.u && r.ozone.value != 0 && *r.ozone.u > 0.01 * std::fabs(r.ozone.value))
+    cautions.push_back(Format("the ozone sum's u is %.1f %% of the sum", 100.0 * *r.ozone.u /
+                                                                            std::fabs(r.ozone.value)));
+  if (r.cubic) {
+    if (r.jointWhy.empty() && r.jointDof <= 2)
+      cautions.push_back(Format("the joint fit has %d degrees of freedom", r.jointDof));
+  }
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    const SlitUncertainty& u = r.slits[slit];
+    if (!u.u)
+      cautions.push_back(Format("slit %d has no uncertainty", slit));
+    else if (!r.cubic && u.dof <= 2)
+      cautions.push_back(Format("slit %d has %d degrees of freedom", slit, u.dof));
+    int stored = 0, red = 0;
+    for (int slot = 1; slot <= kUsedSlots; ++slot) {
+      if (!m.scanTable.at(slit, slot).InUse()) continue;
+      ++stored;
+      if (m.controls.LineGrid[slit][slot].colour == BoxColour::Red) ++red;
+    }
+    if (stored > 0 && 2 * red > stored)
+      cautions.push_back(Format("%d of the %d lines of slit %d are red", red, stored, slit));
+  }
+  return cautions;
 }
 
-OldConstantsComparison CompareWithOld(const Model& m, const CalibrationUncertainty& r,
-                                      const OzoneSettings& ozone) {
-  OldConstantsComparison c;
-  const double p = r.step;
+// The old side of the comparison: an old test processed with the same settings, whose own
+// covariance is known, or an old constants or cubic file, whose calibration's uncertainty is
+// unknown and taken as the new one's (the same instrument, the same procedure) plus the file's
+// rounding.
+CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) {
+  if (m.oldTest) {
+    CalibrationSide old = CalibrationAtStep(*m.oldTest, step);
+    old.source = m.oldTest->controls.Files.directory;
+    old.representation += " of the old test";
+    return old;
+  }
+  CalibrationSide old;
+  old.representation = m.oldDcf.cubic ? "cubic file" : "constants file";
+  old.source = m.oldDcf.cubic && !m.oldDcf.cubicFile.empty() ? m.oldDcf.cubicFile
+                                                             : m.controls.OldDCFname.text;
+  old.covariance = fresh.covariance;
   for (int s = 0; s < kSlitCount; ++s) {
-    const auto& old = m.oldDcf.c[s];
-    c.oldWavelength[s] = old[0] + old[1] * p + old[2] * p * p;
-    c.difference[s] = r.slits[s].wavelength - c.oldWavelength[s];
-    c.z[s] = Ratio(c.difference[s], r.slits[s].u);
-    c.oldOzone +=
-        OzoneWeights[s] * -OzoneAbsorption(c.oldWavelength[s], 0.5 * r.slits[s].resolution, ozone);
+    old.wavelength[s] = ConstantsWavelength(m.oldDcf, s, step);
+    old.rounding[s] = RoundingVariance(m.oldDcf, s, step);
   }
-  c.ozoneDifference = r.ozone.value - c.oldOzone;
-  c.ozoneZ = Ratio(c.ozoneDifference, r.ozone.u);
-
-  double largest = -1;
-  std::string where;
-  for (int s = 0; s < kSlitCount; ++s)
-    if (c.z[s] && std::fabs(*c.z[s]) > largest) {
-      largest = std::fabs(*c.z[s]);
-      where = Format("slit %d", s);
-    }
-  if (c.ozoneZ && std::fabs(*c.ozoneZ) > largest) {
-    largest = std::fabs(*c.ozoneZ);
-    where = "ozone sum";
-  }
-  if (largest < 0) {
-    c.verdict =
-        "Whether the new constants differ from the old ones cannot be told: no figure has an "
-        "uncertainty.";
-    return c;
-  }
-  c.significant = largest >= kSignificantZ;
-  c.verdict = c.significant
-                  ? Format(
-                        "The new constants differ significantly from the old ones (largest "
-                        "|z| = %.1f, %s).",
-                        largest, where.c_str())
-                  : Format(
-                        "The new constants do not differ significantly from the old ones "
-                        "(largest |z| = %.1f).",
-                        largest);
-  return c;
+  return old;
 }
 
 }  // namespace
+
+CalibrationSide CalibrationAtStep(const Model& m, int step) {
+  CalibrationSide side;
+  side.representation = m.processedCubic == 1 ? "cubic fit" : "quadratic fit";
+  side.uncertaintyKnown = true;
+  const WavelengthCovariances w = Covariances(m, {step});
+  side.covariance = w.atStep[0];
+  for (int s = 0; s < kSlitCount; ++s)
+    side.wavelength[s] = WavelengthAtStep(m.polynomials, step, s, CoefficientSet::Dispersion);
+  return side;
+}
 
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   CalibrationUncertainty r;
@@ -233,10 +267,21 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
     r.slits[s].wavelength = WavelengthAtStep(m.polynomials, r.step, s, CoefficientSet::Dispersion);
     r.slits[s].resolution = ResolutionAtStep(m.polynomials, r.step, s);
   }
-  if (r.cubic)
-    JointWavelengths(m, r);
-  else
-    QuadraticWavelengths(m, stepCorrection, r);
+  std::vector<int> steps{r.step};
+  for (const CandidateUncertainty& c : r.candidates) steps.push_back(c.step);
+  const WavelengthCovariances w = Covariances(m, steps);
+  r.covariance = w.atStep[0];
+  r.jointDof = w.jointDof;
+  r.jointWhy = w.jointWhy;
+  r.betweenLineSd = w.betweenLineSd;
+  r.withinLineSd = w.withinLineSd;
+  for (int s = 0; s < kSlitCount; ++s) {
+    r.slits[s].dof = w.dof[s];
+    r.slits[s].why = w.why[s];
+    if (r.covariance[s][s]) r.slits[s].u = Root(*r.covariance[s][s]);
+    for (std::size_t k = 0; k < r.candidates.size(); ++k)
+      if (w.atStep[k + 1][s][s]) r.candidates[k].u[s] = Root(*w.atStep[k + 1][s][s]);
+  }
   Resolutions(m, stepCorrection, r);
 
   std::array<AbsorptionSlopes, kSlitCount> ozoneSlopes, so2Slopes;
@@ -256,7 +301,38 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
       sum->why = "n/a: a slit was skipped, the run has no absorption summary";
     }
 
-  if (m.oldDcfLoaded) r.comparison = CompareWithOld(m, r, ozone);
+  if (r.cubic) {
+    std::array<double, kSlitCount> offset{};
+    for (int s = 0; s < kSlitCount; ++s)
+    {
+      const auto& q = m.polynomials.derivedQuadratic[s];
+      const double p = r.step;
+      offset[s] = q[0] + q[1] * p + q[2] * p * p - r.slits[s].wavelength;
+    }
+    r.economisedOffset = offset;
+  }
+  r.cautions = Cautions(m, r);
+
+  if (m.oldTest || m.oldDcfLoaded) {
+    CalibrationSide fresh;
+    fresh.representation = r.cubic ? "cubic fit" : "quadratic fit";
+    fresh.uncertaintyKnown = true;
+    fresh.covariance = r.covariance;
+    for (int s = 0; s < kSlitCount; ++s) fresh.wavelength[s] = r.slits[s].wavelength;
+    OzoneSumModel sum;
+    sum.value = r.ozone.value;
+    sum.ozone = ozone;
+    for (int s = 0; s < kSlitCount; ++s) {
+      sum.perWavelength[s] = OzoneWeights[s] * ozoneSlopes[s].perWavelength;
+      sum.resolution[s] = r.slits[s].resolution;
+    }
+    r.comparison = CompareCalibrations(fresh, OldSide(m, fresh, r.step), sum);
+    if (!m.oldTest) {
+      r.comparison->oldDate = m.oldDcf.date;
+      r.comparison->oldZero = m.oldDcf.zero;
+      r.comparison->oldCalStep = m.oldDcf.calStep;
+    }
+  }
   return r;
 }
 

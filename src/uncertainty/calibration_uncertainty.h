@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "shell/model.h"
+#include "uncertainty/calibration_comparison.h"
 
 // How certain the calibration of the last processing run is: the standard uncertainty of every
 // slit's wavelength and line width at the ozone step, their propagation to the ozone and SO2
 // sums of the absorption summary, and, with an old constants file loaded, whether the new
 // constants differ significantly from the old ones.
 namespace gc {
-
-using OptionalSlitValues = std::array<std::optional<double>, kSlitCount>;
 
 struct SlitUncertainty {
   double wavelength = 0;    // at the ozone step, Angstrom
@@ -39,19 +38,6 @@ struct CandidateUncertainty {
   OptionalSlitValues u;
 };
 
-// The significance threshold of |z|.
-inline constexpr double kSignificantZ = 2.0;
-
-struct OldConstantsComparison {
-  std::array<double, kSlitCount> oldWavelength{}, difference{};  // difference: new - old
-  OptionalSlitValues z;                                          // difference / u(new)
-  double oldOzone = 0;  // the ozone sum from the old wavelengths and the new resolutions
-  double ozoneDifference = 0;
-  std::optional<double> ozoneZ;
-  bool significant = false;
-  std::string verdict;
-};
-
 struct CalibrationUncertainty {
   bool cubic = false;
   int step = 0;  // ZERO + CalStep as the absorption summary evaluates it
@@ -62,13 +48,25 @@ struct CalibrationUncertainty {
   // Covariance of the six wavelengths at the ozone step (Angstrom^2); diagonal in the quadratic
   // mode, where every slit is fitted by itself. Empty where a slit has no uncertainty.
   std::array<OptionalSlitValues, kSlitCount> covariance;
+  // The cubic mode's spread of the lamp lines' own errors, shared by the slits a line is scanned
+  // on (Angstrom; 0 when the residuals show none), and that of the rest.
+  double betweenLineSd = 0, withinLineSd = 0;
   SumUncertainty ozone, so2, ozoneInSo2;
   std::vector<CandidateUncertainty> candidates;
+  // The cubic mode: the economised quadratic that the constants file of a save holds, minus the
+  // cubic, at the step (information; the comparison takes the cubic).
+  std::optional<std::array<double, kSlitCount>> economisedOffset;
+  // Why the figures cannot carry a decision; empty when they can.
+  std::vector<std::string> cautions;
   std::optional<OldConstantsComparison> comparison;
 };
 
 // The figures of the last processing run (the mode it was made in). A ZERO, CalStep, StepRange
 // or O3T text that does not convert raises its ConversionError, as the summary does.
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m);
+
+// The six wavelengths of a processed model's calibration at `step` and their covariance, as one
+// side of a comparison: "quadratic fit" or "cubic fit" by the mode of its last run.
+CalibrationSide CalibrationAtStep(const Model& m, int step);
 
 }  // namespace gc

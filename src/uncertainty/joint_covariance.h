@@ -10,8 +10,14 @@
 // state is one cubic (the wavelength of a reference slit against the raw step) and the offset
 // corrections of the other slits, the reference slit's correction holding the common shift that
 // the data cannot tell; every line's wavelength follows from them through the grating model.
-// The parameters' covariance is sigma^2 (J^T J)^+ from the Jacobian J of the lines' wavelengths
-// at the fitted state, with sigma^2 from the lines' residuals on their own slits.
+// A lamp line is scanned on several slits, and whatever is wrong with the line itself (its
+// tabulated wavelength, a blend, the lamp) is wrong alike on every slit it is scanned on. The
+// lines' errors are therefore taken as e = a_line + eps: a component shared by the scans of one
+// line, variance tau^2, and one of each scan, variance sigma^2, so that the observations'
+// covariance is V = sigma^2 I + tau^2 Z Z^T (Z: which line each scan belongs to). Both are
+// estimated from the residuals by the method of moments, and the parameters' covariance is the
+// sandwich (J^T J)^+ J^T V J (J^T J)^+ from the Jacobian J of the lines' wavelengths at the
+// fitted state; without a shared component it is sigma^2 (J^T J)^+.
 namespace gc {
 
 using SlitMatrix = std::array<std::array<double, kSlitCount>, kSlitCount>;
@@ -20,7 +26,10 @@ struct JointCovariance {
   int points = 0;
   int parameters = 0;  // the parameters the lines determine (rank of J)
   int dof = 0;         // points - parameters
-  double residualVariance = 0;
+  double residualVariance = 0;     // sigma^2, Angstrom^2
+  double betweenLineVariance = 0;  // tau^2, Angstrom^2
+  // The factor (1 or more) by which the covariance was scaled to the cluster-robust figure.
+  double robustScale = 1;
   int referenceSlit = -1;
   // Per requested step: the 6 x 6 covariance of the six slits' wavelengths there (Angstrom^2).
   std::vector<SlitMatrix> covariance;

@@ -19,14 +19,10 @@ json OptionalArray(const OptionalSlitValues& values) {
 }  // namespace
 
 json UncertaintyJson(const CalibrationUncertainty& u) {
-  json dof, wavelengths = json::array(), resolutions = json::array(), resolutionDof = json::array(),
-            covariance = json::array();
-  if (u.cubic)
-    dof = u.jointDof;
-  else
-    dof = json::array();
+  json dof = json::array(), wavelengths = json::array(), resolutions = json::array(),
+       resolutionDof = json::array(), covariance = json::array();
   for (const SlitUncertainty& s : u.slits) {
-    if (!u.cubic) dof.push_back(s.dof);
+    dof.push_back(s.u ? json(s.dof) : json(nullptr));
     wavelengths.push_back(Optional(s.u));
     resolutions.push_back(Optional(s.uResolution));
     resolutionDof.push_back(s.resolutionDof);
@@ -37,10 +33,13 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
     candidates.push_back(
         {{"calStep", c.calStep}, {"step", c.step}, {"wavelengths", OptionalArray(c.u)}});
 
+  json cautions = json::array();
+  for (const std::string& c : u.cautions) cautions.push_back(c);
   json result = {{"uncertainty",
                   {{"mode", u.cubic ? "cubic" : "quadratic"},
                    {"step", u.step},
                    {"dof", dof},
+                   {"jointDof", u.cubic && u.jointWhy.empty() ? json(u.jointDof) : json(nullptr)},
                    {"slitWavelengths", wavelengths},
                    {"slitWavelengthCovariance", covariance},
                    {"resolutions", resolutions},
@@ -48,17 +47,42 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
                    {"ozone", Optional(u.ozone.u)},
                    {"so2", Optional(u.so2.u)},
                    {"ozoneInSo2", Optional(u.ozoneInSo2.u)},
-                   {"candidateCalSteps", candidates}}}};
+                   {"candidateCalSteps", candidates},
+                   {"betweenLineSd", u.cubic && u.jointWhy.empty() ? json(u.betweenLineSd)
+                                                                   : json(nullptr)},
+                   {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd)
+                                                                  : json(nullptr)},
+                   {"economisedOffset",
+                    u.economisedOffset ? json(*u.economisedOffset) : json(nullptr)},
+                   {"quality",
+                    {{"flag", u.cautions.empty() ? "ok" : "caution"}, {"reasons", cautions}}}}}};
   if (u.comparison) {
     const OldConstantsComparison& c = *u.comparison;
-    result["comparison"] = {{"oldWavelengths", c.oldWavelength},
-                            {"differences", c.difference},
-                            {"z", OptionalArray(c.z)},
-                            {"oldOzone", c.oldOzone},
-                            {"ozoneDifference", c.ozoneDifference},
-                            {"ozoneZ", Optional(c.ozoneZ)},
-                            {"significant", c.significant},
-                            {"verdict", c.verdict}};
+    json oldFile = nullptr;
+    if (!c.oldUncertaintyKnown)
+      oldFile = {{"date", c.oldDate.empty() ? json(nullptr) : json(c.oldDate)},
+                 {"zero", Optional(c.oldZero)},
+                 {"calStep", Optional(c.oldCalStep)}};
+    result["comparison"] = {
+        {"representation", {{"new", c.newRepresentation}, {"old", c.oldRepresentation}}},
+        {"oldSource", c.oldSource},
+        {"oldFile", oldFile},
+        {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
+        {"oldWavelengths", c.oldWavelength},
+        {"differences", c.difference},
+        {"combinedUncertainties", OptionalArray(c.combinedU)},
+        {"roundingUncertainties", OptionalArray(c.roundingU)},
+        {"z", OptionalArray(c.z)},
+        {"chi2", c.chi2},
+        {"dof", c.dof},
+        {"pValue", Optional(c.pValue)},
+        {"oldOzone", c.oldOzone},
+        {"ozoneDifference", c.ozoneDifference},
+        {"ozoneUncertainty", Optional(c.ozoneU)},
+        {"ozoneZ", Optional(c.ozoneZ)},
+        {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
+        {"significant", c.significant},
+        {"verdict", c.verdict}};
   }
   return result;
 }

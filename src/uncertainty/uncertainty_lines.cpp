@@ -59,14 +59,46 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
           Format("u at cal step %d (step %d):", u.candidates[k].calStep, u.candidates[k].step) +
           figures[k]);
   }
+  if (u.cubic && u.jointWhy.empty())
+    lines.push_back(Format(
+        "Lamp-line errors: shared by a line's scans on all slits sd %.3f, of each scan sd %.3f",
+        u.betweenLineSd, u.withinLineSd));
+  if (u.economisedOffset) {
+    std::string offsets;
+    for (double d : *u.economisedOffset) offsets += Format(" %+.3f", d);
+    lines.push_back("Economised quadratic of the constants file - cubic at this step:" + offsets);
+  }
+  lines.push_back(
+      u.cubic ? "u: standard uncertainty (68 %) from the joint fit's residuals; it covers the "
+                "noise of the line centres and errors that a lamp line's scans share."
+              : "u: standard uncertainty (68 %) from each slit's residuals; it covers the noise of "
+                "the line centres, not the quadratic's misfit to the grating.");
+  if (u.cautions.empty()) {
+    lines.push_back("Quality: the figures can carry a decision.");
+  } else {
+    std::string reasons;
+    for (const std::string& c : u.cautions) reasons += (reasons.empty() ? "" : "; ") + c;
+    lines.push_back("Quality: caution, the figures cannot carry a decision: " + reasons + ".");
+  }
   if (u.comparison) {
     const OldConstantsComparison& c = *u.comparison;
+    lines.push_back("Compared: new " + c.newRepresentation + ", old " + c.oldRepresentation +
+                    " " + c.oldSource);
+    if (!c.oldDate.empty() || c.oldZero)
+      lines.push_back("Old file: " + (c.oldDate.empty() ? std::string("no date") : c.oldDate) +
+                      (c.oldZero ? Format(", ZERO %g", *c.oldZero) : std::string()) +
+                      (c.oldCalStep ? Format(", CalStep %g", *c.oldCalStep) : std::string()));
+    lines.push_back(c.oldUncertaintyKnown
+                        ? std::string("Old uncertainty: known (the old test's own fit)")
+                        : std::string("Old uncertainty: assumed equal to the new one plus the "
+                                      "file's rounding"));
     for (int s = 0; s < kSlitCount; ++s)
       lines.push_back(
-          Format("Slit %d  old %.3f  new - old %+.3f  z ", s, c.oldWavelength[s], c.difference[s]) +
-          OptionalText(c.z[s], "%+.1f"));
-    lines.push_back(Format("Ozone  old %.4f  new - old %+.4f  z ", c.oldOzone, c.ozoneDifference) +
-                    OptionalText(c.ozoneZ, "%+.1f"));
+          Format("Slit %d  old %.3f  new - old %+.3f  u ", s, c.oldWavelength[s], c.difference[s]) +
+          OptionalText(c.combinedU[s], "%.3f") + "  z " + OptionalText(c.z[s], "%+.1f"));
+    lines.push_back(Format("Ozone  old %.4f  new - old %+.4f  u ", c.oldOzone, c.ozoneDifference) +
+                    OptionalText(c.ozoneU, "%.4f") + "  z " + OptionalText(c.ozoneZ, "%+.1f") +
+                    "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
     lines.push_back(c.verdict);
   }
   return lines;

@@ -14,6 +14,7 @@
 #include "cli/campaign_inputs.h"
 #include "cli/test_run.h"
 #include "fit/simulator.h"
+#include "shell/format.h"
 #include "shell/text_file.h"
 #include "support/test_support.h"
 
@@ -161,6 +162,38 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
           << campaignFile;
     }
   }
+}
+
+// A test that stopped before its run gets a record of the same layout, with an absolute
+// directory and the message alone; the summary line's ozone sum is the Abs. line's figure.
+TEST(Campaign, EveryRecordHasTheLayoutAndTheSummaryLineTheAbsLinesSum) {
+  test::TempDir tmp;
+  CampaignOptions options;
+  options.directories = {kReal185, "no-such-test"};
+  options.json = (tmp.path() / "t.json").string();
+  options.jobs = 1;
+  const CampaignResult result = Campaign(options);
+  EXPECT_EQ(result.status, 1);
+  const json records = json::parse(ReadWholeFile(options.json));
+  ASSERT_EQ(records.size(), 2u);
+  const json& ok = records[0];
+  const json& stopped = records[1];
+  std::vector<std::string> okKeys, stoppedKeys;
+  for (const auto& [key, value] : ok.items()) okKeys.push_back(key);
+  for (const auto& [key, value] : stopped.items()) stoppedKeys.push_back(key);
+  EXPECT_EQ(stoppedKeys, okKeys);
+  EXPECT_EQ(stopped["schemaVersion"], ok["schemaVersion"]);
+  EXPECT_EQ(stopped["status"], "failed");
+  EXPECT_EQ(stopped["inputDirectory"], fs::absolute("no-such-test").string());
+  const std::string error = stopped["error"];
+  EXPECT_EQ(error.rfind("no-such-test", 0), 0u) << error;
+  EXPECT_TRUE(stopped["slits"][5]["dispersion"].is_null());
+
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const double shown = ok["absorptionSummary"]["ozone"];
+  EXPECT_NE(lines[0].find(Format("  ozone sum %.4f  ", shown)), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find("gratingcal: "), std::string::npos) << lines[1];
 }
 
 TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {

@@ -120,6 +120,8 @@ TEST(RunOutcome, RecordHasItsDocumentedShape) {
       {"/absorptionSummary/fullPrecision/ozone", Kind::number_float},
       {"/operationalBlocks/8/ozoneSum", Kind::number_float},
       {"/umkehr/umkOffset", Kind::number_float},
+      {"/umkehr/first/offset", Kind::number_float},
+      {"/umkehr/first/step", Kind::number_float},
       {"/umkehr/first/wavelengths/0", Kind::number_float},
       {"/savedFiles/1", Kind::string},
   };
@@ -128,7 +130,7 @@ TEST(RunOutcome, RecordHasItsDocumentedShape) {
     ASSERT_TRUE(record.contains(at)) << pointer;
     EXPECT_EQ(kindOf(record[at]), kind) << pointer;
   }
-  EXPECT_EQ(record["schemaVersion"], 1);
+  EXPECT_EQ(record["schemaVersion"], kRunRecordSchemaVersion);
   EXPECT_EQ(record["program"]["name"], "gratingcal");
   EXPECT_EQ(fs::path(record["inputDirectory"].get<std::string>()), fs::path(kReal185));
   // The display text and the full-precision figure agree to the text's four decimals.

@@ -18,9 +18,10 @@ std::string RunProcess(const ProcessOptions& options) {
   return out.str();
 }
 
-// The block after the Abs. block, and the record's objects. Against the constants that a
-// quadratic run saves the comparison finds no difference; a cubic run saves the economised
-// quadratics, which miss its cubics at the ozone step by some 0.4 Angstrom on this test.
+// The block after the Abs. block, and the record's objects. A test compared with the constants
+// it saved never differs: a quadratic run with its constants file, a cubic run with the cubic
+// file found beside it (the constants file holds the economised quadratic, some 0.4 Angstrom
+// from the cubic at the ozone step on this test).
 TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
   test::TempDir dir;
   for (bool cubic : {false, true}) {
@@ -43,8 +44,7 @@ TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
     compare.oldDcf = save.dcf;
     compare.json = (dir.path() / "record.json").string();
     const std::string second = RunProcess(compare);
-    const std::string verdict = cubic ? "The new constants differ significantly"
-                                      : "The new constants do not differ significantly";
+    const std::string verdict = "The new calibration does not differ significantly";
     EXPECT_NE(second.find(verdict), std::string::npos)
         << second.substr(second.find("== Uncertainty =="));
 
@@ -54,18 +54,24 @@ TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
     EXPECT_EQ(u.at("slitWavelengths").size(), 6u);
     EXPECT_EQ(u.at("slitWavelengthCovariance").size(), 6u);
     EXPECT_EQ(u.at("resolutions").size(), 6u);
-    EXPECT_EQ(u.at("dof").is_number(), cubic);
+    EXPECT_EQ(u.at("dof").size(), 6u);
+    EXPECT_EQ(u.at("jointDof").is_number(), cubic);
+    // Most of the quadratics' residuals on this real test lie outside the band of good lines.
+    EXPECT_EQ(u.at("quality").at("flag"), cubic ? "ok" : "caution");
     EXPECT_GT(u.at("ozone").get<double>(), 0);
     EXPECT_GT(u.at("so2").get<double>(), 0);
     EXPECT_GT(u.at("ozoneInSo2").get<double>(), 0);
     const auto& c = record.at("comparison");
-    EXPECT_EQ(c.at("significant").get<bool>(), cubic);
+    EXPECT_FALSE(c.at("significant").get<bool>());
     EXPECT_EQ(c.at("z").size(), 6u);
-    // The file holds six digits: a quadratic run's own wavelengths come back to well under a
-    // hundredth of an Angstrom.
-    if (!cubic) {
-      for (const auto& d : c.at("differences")) EXPECT_LT(std::fabs(d.get<double>()), 0.01);
-    }
+    EXPECT_EQ(c.at("representation").at("new"), cubic ? "cubic fit" : "quadratic fit");
+    EXPECT_EQ(c.at("representation").at("old"), cubic ? "cubic file" : "constants file");
+    EXPECT_EQ(c.at("oldUncertainty"), "assumed");
+    EXPECT_EQ(c.at("dof"), 6);
+    EXPECT_GT(c.at("pValue").get<double>(), 0.9);
+    // The files hold six digits: the run's own wavelengths come back to well under a hundredth
+    // of an Angstrom.
+    for (const auto& d : c.at("differences")) EXPECT_LT(std::fabs(d.get<double>()), 0.01);
   }
 }
 

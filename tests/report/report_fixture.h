@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "absorption/absorption_summary.h"
 #include "fit/slit_polynomials.h"
 #include "shell/model.h"
 
@@ -91,8 +92,7 @@ inline std::unique_ptr<Model> QuadraticRun() {
   SetQuadraticDispersion(m);
   AddFitPoints(m);
   m.processedCubic = 0;
-  m.controls.Absorp.lines.push_back(
-      "3032.17  3063.84  3100.09  3135.12  3168.2  3201.05  -0.3743  1.2057  -0.0311");
+  AbsorptionSummary(m);
   return model;
 }
 
@@ -117,6 +117,8 @@ inline std::unique_ptr<Model> CubicRun() {
   m.controls.bnSerdyuchenko.checked = true;
   m.offsetCorrections = {0.0123, -0.00456, 0, 0.0789, -0.0101, 0.00222};
   m.processedCubic = 1;
+  m.controls.Absorp.lines.clear();
+  AbsorptionSummary(m);
   return model;
 }
 

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "absorption/absorption_summary.h"
 #include "report/umkehr_constants.h"
 #include "report_fixture.h"
+#include "shell/line_grid.h"
 #include "support/test_support.h"
 
 namespace gc::test {
@@ -31,19 +33,38 @@ TEST(RunRecord, HoldsSettingsPointsPolynomialsAndTheReportsFigures) {
   EXPECT_EQ(r["slits"][5]["derivedQuadratic"].size(), 3u);
   EXPECT_EQ(r["slits"][5]["resolution"], json({5.4, 0.00021}));
   EXPECT_EQ(r["offsetCorrections"][3], 0.0789);
-  EXPECT_EQ(r["absorptionSummary"]["ozone"], -0.3743);
+  EXPECT_EQ(r["absorptionSummary"]["fullPrecision"]["ozone"], ComputeAbsorptionFigures(*m).ozone);
   ASSERT_EQ(r["operationalBlocks"].size(), 3u);
   EXPECT_EQ(r["operationalBlocks"][0]["calStep"], 137);
   EXPECT_EQ(r["operationalBlocks"][2]["newOzoneWeights"].size(), 6u);
   const UmkehrPositions u = ComputeUmkehrPositions(*m, ReadSaveSettings(*m));
   EXPECT_EQ(r["umkehr"]["umkOffset"], u.umkOffset);
   EXPECT_EQ(r["umkehr"]["no2Switch"], u.no2Switch);
+  // The Umkehr blocks' steps are absolute, as the operational blocks' are; the first block lies
+  // at the operational block of the cal step.
+  EXPECT_EQ(r["umkehr"]["first"]["offset"], 138);
+  EXPECT_EQ(r["umkehr"]["first"]["step"], r["operationalBlocks"][1]["step"]);
+  EXPECT_EQ(r["umkehr"]["second"]["offset"], u.umkOffset);
+  EXPECT_EQ(r["umkehr"]["second"]["step"], 2669 + u.umkOffset);
+  EXPECT_TRUE(r["settings"]["dcfName"].is_null());
   EXPECT_EQ(r["savedFiles"], json({"a", "b"}));
+}
+
+// The figures of the Abs. line are the numbers its text shows, field for field.
+TEST(RunRecord, AbsorptionFiguresAreTheNumbersTheLineShows) {
+  const auto m = CubicRun();
+  const json a = json::parse(RunRecordJson(*m, RunFacts{}))["absorptionSummary"];
+  const std::vector<std::string> fields = SummaryFields(a["line"]);
+  ASSERT_EQ(fields.size(), 9u) << a["line"];
+  std::vector<double> shown = a["wavelengths"];
+  for (const char* sum : {"ozone", "so2", "ozoneInSo2"}) shown.push_back(a[sum]);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    EXPECT_EQ(shown[i], std::stod(fields[i])) << fields[i];
 }
 
 TEST(RunRecord, WithoutAnAbsorptionLineTheSummaryIsNull) {
   auto m = QuadraticRun();
-  m->controls.Absorp.lines.clear();
+  ClearClick(*m);
   EXPECT_TRUE(json::parse(RunRecordJson(*m, RunFacts{}))["absorptionSummary"].is_null());
 }
 

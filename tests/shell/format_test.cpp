@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <thread>
+
 #include "shell/text_convert.h"
+#include "support/comma_locale.h"
+#include "support/test_support.h"
 
 namespace gc {
 namespace {
@@ -51,6 +57,31 @@ TEST(FormatGeneral, ShortestTextUpTo15Digits) {
 
 TEST(Format, IsPrintf) {
   EXPECT_EQ(Format("%8.2f|", 3032.456), " 3032.46|");
+}
+
+// Under a locale whose decimal point is a comma (as a European desktop sets it, and as the
+// window's toolkit takes it from the environment) every form still writes a point, on the thread
+// that set the locale and on others.
+TEST(Format, WritesAPointInACommaLocale) {
+  test::TempDir folder;
+  ASSERT_TRUE(test::MakeCommaLocale(folder.path())) << "localedef could not make the locale";
+  ::setenv("LOCPATH", folder.path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, test::kCommaLocale), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const auto all = [] {
+    return Format("%.4f %8.3f %g %.2e|", 0.3451, 905.047, 2893.6, 1e-5) + " " +
+           FormatGeneral(0.3451) + " " + FormatPicture(2893.6, "####.00") + " " +
+           FormatPicture(-1.234, "##0.00");
+  };
+  const std::string expected = "0.3451  905.047 2893.6 1.00e-05| 0.3451 2893.60 -1.23";
+  EXPECT_EQ(all(), expected);
+  std::string onAnotherThread;
+  std::thread([&] { onAnotherThread = all(); }).join();
+  EXPECT_EQ(onAnotherThread, expected);
+  // The caller's own locale is as it was.
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  std::setlocale(LC_ALL, "C");
+  ::unsetenv("LOCPATH");
 }
 
 TEST(TextConvert, WholeAndDecimalNumbers) {

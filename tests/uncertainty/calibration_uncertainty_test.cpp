@@ -115,33 +115,58 @@ TEST(CalibrationUncertainty, VerdictOnOldConstantsShiftedByAKnownAmount) {
   const double u5 = *fresh.slits[5].u;
   test::TempDir dir;
 
-  // The same constants: no difference at all.
+  // The same constants, written with every digit: no difference at all.
   ASSERT_TRUE(LoadOldDcf(m, dir.Write("same.dcf", DcfText(m.polynomials, -1, 0))));
   const CalibrationUncertainty same = ComputeCalibrationUncertainty(m);
   ASSERT_TRUE(same.comparison);
   for (int s = 0; s < kSlitCount; ++s) EXPECT_NEAR(*same.comparison->z[s], 0.0, 1e-6);
   EXPECT_NEAR(same.comparison->ozoneDifference, 0.0, 1e-12);
   EXPECT_FALSE(same.comparison->significant);
+  EXPECT_EQ(same.comparison->dof, 6);
   EXPECT_EQ(same.comparison->verdict,
-            "The new constants do not differ significantly from the old ones (largest |z| = "
-            "0.0).");
+            "The new calibration does not differ significantly from the old one (chi-square 0.0 "
+            "with 6 degrees of freedom, p = 1.000; the old calibration's uncertainty assumed "
+            "equal to the new one's plus the file's rounding).");
 
-  // Slit 5 of the old file 3.4 u higher: new - old = -3.4 u there, and nowhere else.
-  ASSERT_TRUE(LoadOldDcf(m, dir.Write("shifted.dcf", DcfText(m.polynomials, 5, 3.4 * u5))));
+  // Slit 5 of the old file 6 u higher. The old side's uncertainty is taken as the new one's, so
+  // the combined u is sqrt(2) u: z = -6 / sqrt(2) there and 0 elsewhere, and with independent
+  // slits chi-square = z^2 = 18 on 6 degrees of freedom, p = e^-9 (1 + 9 + 81 / 2).
+  ASSERT_TRUE(LoadOldDcf(m, dir.Write("shifted.dcf", DcfText(m.polynomials, 5, 6 * u5))));
   const CalibrationUncertainty shifted = ComputeCalibrationUncertainty(m);
   const OldConstantsComparison& c = *shifted.comparison;
-  EXPECT_NEAR(c.difference[5], -3.4 * u5, 1e-9);
-  EXPECT_NEAR(*c.z[5], -3.4, 1e-6);
+  EXPECT_NEAR(c.difference[5], -6 * u5, 1e-9);
+  EXPECT_NEAR(*c.z[5], -6 / std::sqrt(2.0), 1e-6);
+  EXPECT_NEAR(*c.combinedU[5], std::sqrt(2.0) * u5, 1e-9);
   EXPECT_NEAR(*c.z[3], 0.0, 1e-6);
+  EXPECT_NEAR(c.chi2, 18.0, 1e-6);
+  EXPECT_NEAR(*c.pValue, std::exp(-9.0) * 50.5, 1e-9);
   EXPECT_TRUE(c.significant);
-  // The ozone sum moves with slit 5's wavelength, by less than slit 5's own z.
-  ASSERT_TRUE(c.ozoneZ);
-  EXPECT_LT(std::fabs(*c.ozoneZ), 3.4);
+  EXPECT_EQ(c.oldRepresentation, "constants file");
+  EXPECT_FALSE(c.oldUncertaintyKnown);
+  // The ozone sum moves with slit 5's wavelength; so does total ozone, inversely.
+  ASSERT_TRUE(c.ozoneZ && c.totalOzoneChangePercent);
+  EXPECT_LT(std::fabs(*c.ozoneZ), 6 / std::sqrt(2.0));
+  EXPECT_NEAR(*c.totalOzoneChangePercent, (c.oldOzone / shifted.ozone.value - 1) * 100, 1e-12);
   EXPECT_EQ(c.verdict,
-            "The new constants differ significantly from the old ones (largest |z| = 3.4, slit "
-            "5).");
+            "The new calibration differs significantly from the old one (chi-square 18.0 with 6 "
+            "degrees of freedom, p = 0.006; the old calibration's uncertainty assumed equal to "
+            "the new one's plus the file's rounding).");
   const std::vector<std::string> lines = UncertaintyLines(shifted);
   EXPECT_EQ(lines.back(), c.verdict);
+}
+
+// A file keeps each coefficient to its last printed digit; the rounding, uniform over one unit
+// of that digit, adds unit^2 / 12 per coefficient times the step's power squared.
+TEST(CalibrationUncertainty, RoundingOfAFileWithFewDigits) {
+  test::TempDir dir;
+  std::string text;
+  for (int s : {1, 2, 3, 4, 5, 0}) text += Format("%d.5\n0.0612\n1.2e-06\n", 2880 + 30 * s);
+  DispersionConstants d;
+  ASSERT_EQ(ReadCheckedConstants(dir.Write("few.dcf", text), d), "");
+  const double p = 2753;
+  const double expected =
+      (0.1 * 0.1 + (1e-4 * p) * (1e-4 * p) + (1e-7 * p * p) * (1e-7 * p * p)) / 12;
+  for (int s = 0; s < kSlitCount; ++s) EXPECT_NEAR(RoundingVariance(d, s, p), expected, 1e-15);
 }
 
 }  // namespace

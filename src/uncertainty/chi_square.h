@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+// The chi-square test of a vector of differences against their covariance.
+namespace gc {
+
+struct ChiSquare {
+  double value = 0;  // d^T S^+ d
+  int dof = 0;       // the rank of S: the independent differences tested
+};
+
+// d^T S^+ d for the n differences `d` and their n x n covariance `s` (row by row), through the
+// eigen-decomposition of S: directions whose variance is below 1e-12 of the largest are left
+// out, and each one left out takes a degree of freedom away.
+ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s);
+
+// The probability that a chi-square variable of `dof` degrees of freedom exceeds `x`: the upper
+// regularised gamma function Q(dof / 2, x / 2), in closed form for whole degrees of freedom.
+double ChiSquareSurvival(double x, int dof);
+
+}  // namespace gc
