@@ -1,8 +1,8 @@
 // Figures of the old-versus-new verdict and of the stated uncertainty, measured on simulated tests
 // of a known truth and on the real tests:
 //   pairs      false alarms: two tests of one instrument and truth that differ only in their
-//              seed; the second is compared with the first's saved constants (--old-dcf) and,
-//              where the program has it, with the first test itself (--old-test)
+//              seed; the second is compared with the first's saved constants (--old-dcf) and
+//              with the first test itself, processed alike (--old-test)
 //   detect     the same pairs with the second test's wavelength scale shifted by 0.02, 0.05 and
 //              0.1 Angstrom
 //   u          stated u against the rms error at ZERO + CalStep: tests as the simulator makes
@@ -50,7 +50,6 @@ struct BenchOptions {
   double asymmetry = 5.0;
   std::string real = "/work/shared/data/real";
   fs::path work;
-  bool oldTest = false;  // the program has --old-test
   bool Wants(const std::string& part) const {
     std::stringstream in(parts);
     for (std::string p; std::getline(in, p, ',');)
@@ -95,8 +94,15 @@ Verdict ReadVerdict(const Processed& p) {
   v.chi2 = Number(*c, {"chi2"});
   v.dof = Number(*c, {"dof"});
   v.totalOzoneChangePercent = Number(*c, {"totalOzoneChangePercent"});
-  if (const Json* r = Find(*c, {"representation"}); r && r->is_string())
-    v.representation = r->get<std::string>();
+  // "new/old" when the record names both sides' representations.
+  if (const Json* r = Find(*c, {"representation"})) {
+    if (r->is_string()) v.representation = r->get<std::string>();
+    if (r->is_object())
+      v.representation =
+          r->value("new", std::string("?")) + "/" + r->value("old", std::string("?"));
+  }
+  if (const Json* u = Find(*c, {"oldUncertainty"}); u && u->is_string())
+    v.representation += " (" + u->get<std::string>() + ")";
   if (auto z = Numbers(*c, {"z"})) {
     double worst = 0;
     for (double x : *z)
@@ -201,9 +207,8 @@ PairVerdicts RunPair(const BenchOptions& o, std::size_t i, bool detect) {
         auto& out = result[cubic][v];
         out[0] =
             ReadVerdict(Process(variants[v].string(), With(ModeWords(cubic), {"--old-dcf", dcf})));
-        if (o.oldTest)
-          out[1] = ReadVerdict(Process(
-              variants[v].string(), With(ModeWords(cubic), {"--old-test", (dir / "a").string()})));
+        out[1] = ReadVerdict(Process(variants[v].string(),
+                                     With(ModeWords(cubic), {"--old-test", (dir / "a").string()})));
       }
     }
   } catch (const std::exception& e) {
@@ -244,10 +249,7 @@ void PairsAndDetection(const BenchOptions& o) {
           std::snprintf(label, sizeof label, "same %s", sources[source]);
         else
           std::snprintf(label, sizeof label, "+%.2f A %s", kShifts[v - 1], sources[source]);
-        if (source == 1 && !o.oldTest)
-          std::printf("| %-22s | n/a (the program has no --old-test) |\n", label);
-        else
-          PrintVerdicts(label, verdicts);
+        PrintVerdicts(label, verdicts);
       }
     }
   }
@@ -455,7 +457,7 @@ void SelfComparison(const BenchOptions& o) {
       const Processed saved = Process(test.string(), With(ModeWords(cubic), {"--dcf", dcf}));
       std::vector<std::pair<std::string, std::vector<std::string>>> sides{
           {"--old-dcf", {"--old-dcf", dcf}}};
-      if (o.oldTest) sides.push_back({"--old-test", {"--old-test", test.string()}});
+      sides.push_back({"--old-test", {"--old-test", test.string()}});
       for (const auto& [name, words] : sides) {
         const Processed p =
             saved.status == 0 ? Process(test.string(), With(ModeWords(cubic), words)) : saved;
@@ -510,9 +512,7 @@ int main(int argc, char** argv) {
                                                        : fs::temp_directory_path();
   o.work = base / ("gratingcal-verdict-" + std::to_string(getpid()));
   fs::create_directories(o.work);
-  o.oldTest = KnowsOption("--old-test");
-  std::printf("bench_verdict: work in %s, %d workers, --old-test %s\n\n", o.work.c_str(), o.workers,
-              o.oldTest ? "available" : "not available");
+  std::printf("bench_verdict: work in %s, %d workers\n\n", o.work.c_str(), o.workers);
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
 

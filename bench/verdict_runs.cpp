@@ -21,6 +21,7 @@ std::optional<ProcessOptions> ParseWords(const std::vector<std::string>& words) 
   CLI::App app;
   AddProcessingOptions(app, options);
   app.add_option("--dcf", options.dcf);
+  app.add_option("--old-test", options.oldTest);
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes them so
   try {
     app.parse(reversed);
@@ -31,10 +32,6 @@ std::optional<ProcessOptions> ParseWords(const std::vector<std::string>& words) 
 }
 
 }  // namespace
-
-bool KnowsOption(const std::string& option) {
-  return ParseWords({option, "x"}).has_value();
-}
 
 Processed Process(const std::string& directory, const std::vector<std::string>& words) {
   Processed p;

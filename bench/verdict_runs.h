@@ -20,12 +20,8 @@ struct Processed {
   Json record;
 };
 
-// True when `process` knows the option (it takes one value); new options of the program are
-// measured only once they exist.
-bool KnowsOption(const std::string& option);
-
 // Processes `directory` as `gratingcal process DIRECTORY WORDS...` would (the processing options
-// of `process`, and `--dcf FILE`), keeping the record. Nothing is printed.
+// of `process`, `--old-test DIR` and `--dcf FILE`), keeping the record. Nothing is printed.
 Processed Process(const std::string& directory, const std::vector<std::string>& words);
 
 // The member at a path of keys, or nullptr when some key is missing or its value is null.
