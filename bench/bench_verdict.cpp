@@ -48,7 +48,8 @@ struct BenchOptions {
   int workers = 2;
   double lineError = 0.03;
   double asymmetry = 5.0;
-  std::string real = "/work/shared/data/real";
+  double pairLineError = 0.0;  // A: lamp-line errors that both tests of a pair share
+  std::string real = GC_REAL_TESTS_DIR;
   fs::path work;
   bool Wants(const std::string& part) const {
     std::stringstream in(parts);
@@ -185,6 +186,8 @@ PairVerdicts RunPair(const BenchOptions& o, std::size_t i, bool detect) {
   try {
     SimulationSettings a;
     a.seed = o.firstSeed + 2 * i;
+    a.lineWavelengthError = o.pairLineError;
+    a.lineErrorSeed = a.seed;  // one lamp for both tests
     SimulationSettings b = a;
     b.seed = a.seed + 1;
     WriteSimulatedTest((dir / "a").string(), a);
@@ -228,10 +231,10 @@ void PairsAndDetection(const BenchOptions& o) {
     all[i] = RunPair(o, i, detect && i < std::size_t(o.detectPairs));
   });
   std::printf(
-      "Pairs of one truth: default instrument, all lines, Poisson noise, seeds %llu to %llu "
-      "(A even, B odd); %.0f s\n",
-      (unsigned long long)o.firstSeed, (unsigned long long)(o.firstSeed + 2 * count - 1),
-      Seconds(start));
+      "Pairs of one truth: default instrument, all lines, Poisson noise, lamp-line errors %.3g A "
+      "shared by the pair, seeds %llu to %llu (A even, B odd); %.0f s\n",
+      o.pairLineError, (unsigned long long)o.firstSeed,
+      (unsigned long long)(o.firstSeed + 2 * count - 1), Seconds(start));
   const char* sources[2] = {"--old-dcf", "--old-test"};
   for (bool cubic : kModes) {
     std::printf("\n%s mode\n", ModeName(cubic));
@@ -495,7 +498,9 @@ int main(int argc, char** argv) {
   app.add_option("--workers", o.workers, "Worker threads, 1 or 2.");
   app.add_option("--line-error", o.lineError, "Lamp-line wavelength error (A) of the u part.");
   app.add_option("--asymmetry", o.asymmetry, "Scan asymmetry (steps) of the u part.");
-  app.add_option("--real", o.real, "Directory of the real tests.");
+  app.add_option("--pair-line-error", o.pairLineError,
+                 "Lamp-line wavelength error (A) that both tests of each pair share.");
+  app.add_option("--real", o.real, "Directory of the real tests, one test per folder.");
   bool quick = false;
   app.add_flag("--quick", quick, "Few pairs and seeds: a run of about a minute.");
   CLI11_PARSE(app, argc, argv);
