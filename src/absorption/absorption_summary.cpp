@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
@@ -43,6 +44,26 @@ double FlooredFigure(double value, int decimals) {
   return std::floor(value * scale) / scale + 0.0;
 }
 
+namespace {
+
+constexpr double kNotComputed = std::numeric_limits<double>::quiet_NaN();
+
+// Why a slit's coefficient cannot come from the table, naming the sums that needed it.
+std::string TableGap(int slit, double wavelength, double halfWidth, const TableExtent& table,
+                     const std::string& sums) {
+  // The wavelength as the Abs. line shows it.
+  const std::string where = Format("Slit %d at ", slit) + FlooredField(wavelength, 2) + " A";
+  const std::string what =
+      wavelength >= table.first && wavelength <= table.last
+          ? Format(" with a resolution of %.2f A takes no row of the %s cross-section table",
+                   2 * halfWidth, table.name)
+          : Format(" lies beyond the %s cross-section table (%.2f to %.2f A)", table.name,
+                   table.first, table.last);
+  return where + what + ": " + sums + " n/a.";
+}
+
+}  // namespace
+
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
   const int p = OzoneMeasurementStep(m);
   const OzoneSettings ozone = ReadOzoneSettings(m);
@@ -52,23 +73,55 @@ AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
     const double wavelength = WavelengthAtStep(m.polynomials, p, i, CoefficientSet::Dispersion);
     f.wavelengths[i] = wavelength;
     const double halfWidth = 0.5 * ResolutionAtStep(m.polynomials, p, i);
-    const double ozoneCoefficient = -OzoneAbsorption(wavelength, halfWidth, ozone);
-    const double so2Coefficient = -So2Absorption(wavelength, halfWidth);
-    f.ozone += ozoneCoefficient * OzoneWeights[i];
-    f.so2 += so2Coefficient * So2Weights[i];
-    f.ozoneInSo2 += ozoneCoefficient * So2Weights[i];
+    // Slit 0 weighs nothing in either sum: its coefficients are not needed.
+    const bool inOzone = OzoneWeights[i] != 0, inSo2 = So2Weights[i] != 0;
+    if (!inOzone && !inSo2) continue;
+    const std::optional<double> ozoneCoefficient =
+        OzoneAbsorptionWithinTable(wavelength, halfWidth, ozone);
+    const std::optional<double> so2Coefficient =
+        inSo2 ? So2AbsorptionWithinTable(wavelength, halfWidth) : std::nullopt;
+    // The coefficients enter the sums negated.
+    const auto add = [&f](int sum, const std::optional<double>& coefficient, double weight) {
+      double& value = sum == 0 ? f.ozone : sum == 1 ? f.so2 : f.ozoneInSo2;
+      if (weight == 0) return;
+      if (coefficient)
+        value += -*coefficient * weight;
+      else
+        f.notComputed[sum] = true;
+    };
+    add(0, ozoneCoefficient, OzoneWeights[i]);
+    add(1, so2Coefficient, So2Weights[i]);
+    add(2, ozoneCoefficient, So2Weights[i]);
+    // A wavelength that is not a number stops the run with its own error.
+    if (!std::isfinite(wavelength)) continue;
+    if (!ozoneCoefficient) {
+      const std::string sums = inOzone && inSo2 ? "the ozone and ozone-in-SO2 sums are"
+                               : inOzone        ? "the ozone sum is"
+                                                : "the ozone-in-SO2 sum is";
+      f.gaps.push_back(TableGap(i, wavelength, halfWidth, OzoneTableExtent(ozone), sums));
+    }
+    if (inSo2 && !so2Coefficient)
+      f.gaps.push_back(TableGap(i, wavelength, halfWidth, So2TableExtent(), "the SO2 sum is"));
   }
+  if (f.notComputed[0]) f.ozone = kNotComputed;
+  if (f.notComputed[1]) f.so2 = kNotComputed;
+  if (f.notComputed[2]) f.ozoneInSo2 = kNotComputed;
   return f;
 }
 
-void AbsorptionSummary(Model& m) {
+void AbsorptionSummary(Model& m, Operator& op) {
   const AbsorptionFigures f = ComputeAbsorptionFigures(m);
+  // A figure that is not a finite number for another reason is shown as it is, and the run
+  // refuses it.
+  const auto sum = [&f](int k, double value) {
+    return f.notComputed[k] ? std::string("n/a") : FlooredField(value, 4);
+  };
   std::string line;
   for (double wavelength : f.wavelengths) line += FlooredField(wavelength, 2) + "  ";
-  line += FlooredField(f.ozone, 4) + "  " + FlooredField(f.so2, 4) + "  " +
-          FlooredField(f.ozoneInSo2, 4);
+  line += sum(0, f.ozone) + "  " + sum(1, f.so2) + "  " + sum(2, f.ozoneInSo2);
   m.controls.Absorp.lines.push_back(std::move(line));
   m.absorption = f;
+  for (const std::string& gap : f.gaps) op.Warning(gap);
 }
 
 }  // namespace gc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <numbers>
+#include <optional>
 
 #include "absorption/cross_section_tables.h"
 #include "shell/model.h"
@@ -66,26 +67,60 @@ inline double SlitWeight(SlitZone zone, double x, double c, double h) {
   }
 }
 
-// The slit-weighted mean cross-section of the rows 0..rowCount-1 that `rowAt(row)` gives (a
-// CrossSectionRow each, ascending wavelength), as a decadic absorption coefficient. The rows are
-// visited from the first; rows below the window are skipped and the first row at or beyond its
-// upper edge ends the scan. Rows are neither interpolated nor weighted by their spacing: a
-// repeated wavelength counts twice. 0 when no row lies inside the window.
+// The two sums of one convolution: W, the sum of the weights of the rows inside the window, and
+// S, the sum of weight times cross-section.
+struct SlitSums {
+  double weights = 0;  // W
+  double cross = 0;    // S
+};
+
+// The slit-weighted sums over the rows 0..rowCount-1 that `rowAt(row)` gives (a CrossSectionRow
+// each, ascending wavelength). The rows are visited from the first; rows below the window are
+// skipped and the first row at or beyond its upper edge ends the scan. Rows are neither
+// interpolated nor weighted by their spacing: a repeated wavelength counts twice.
 template <typename RowAt>
-double ConvolveSlitFunction(double centre, double halfWidth, int rowCount, RowAt&& rowAt) {
-  double weightSum = 0;  // W
-  double crossSum = 0;   // S
+SlitSums SumSlitFunction(double centre, double halfWidth, int rowCount, RowAt&& rowAt) {
+  SlitSums sums;
   for (int r = 0; r < rowCount; ++r) {
     const CrossSectionRow row = rowAt(r);
     const SlitZone zone = FindSlitZone(row.wavelength, centre, halfWidth);
     if (zone == SlitZone::Before) continue;
     if (zone == SlitZone::Past) break;
     const double w = SlitWeight(zone, row.wavelength, centre, halfWidth);
-    weightSum += w;
-    crossSum += w * row.crossSection;
+    sums.weights += w;
+    sums.cross += w * row.crossSection;
   }
-  if (weightSum == 0) return 0;
-  return (crossSum / weightSum) * kLoschmidtNumber / std::numbers::ln10;
+  return sums;
 }
+
+// The mean cross-section S / W as a decadic absorption coefficient per atmosphere-centimetre.
+inline double AbsorptionCoefficient(const SlitSums& sums) {
+  return (sums.cross / sums.weights) * kLoschmidtNumber / std::numbers::ln10;
+}
+
+// The slit-weighted mean cross-section of the rows, as a decadic absorption coefficient; 0 when
+// no row lies inside the window.
+template <typename RowAt>
+double ConvolveSlitFunction(double centre, double halfWidth, int rowCount, RowAt&& rowAt) {
+  const SlitSums sums = SumSlitFunction(centre, halfWidth, rowCount, rowAt);
+  return sums.weights == 0 ? 0 : AbsorptionCoefficient(sums);
+}
+
+// The wavelengths that an ozone convolution or the SO2 convolution visits (Angstrom), and the
+// table's name as messages give it.
+struct TableExtent {
+  double first = 0, last = 0;
+  const char* name = "";
+};
+TableExtent OzoneTableExtent(const OzoneSettings& settings);
+TableExtent So2TableExtent();
+
+// The coefficient of a slit that the table covers; nothing when the slit's centre wavelength lies
+// outside the table's wavelengths (the mean would be that of the rows at the table's edge, not
+// the slit's) or when its window holds no row (a half-width of 0 or less). OzoneAbsorption and
+// So2Absorption give 0 or the edge's mean there, as the reports' figures always have.
+std::optional<double> OzoneAbsorptionWithinTable(double centre, double halfWidth,
+                                                 const OzoneSettings& settings);
+std::optional<double> So2AbsorptionWithinTable(double centre, double halfWidth);
 
 }  // namespace gc

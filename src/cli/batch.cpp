@@ -12,6 +12,7 @@
 #include "cli/process_command.h"
 #include "cli/processing_option_flags.h"
 #include "cli/simulate_command.h"
+#include "cli/usage_mistakes.h"
 
 namespace gc {
 
@@ -110,27 +111,32 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->required();
   simulateCmd
       ->add_option("--instrument", simulate.instrument,
-                   "Instrument number, the files' extension. Default: 999.")
+                   "Instrument number, the files' extension: 1 to 8 digits. Default: 999.")
       ->type_name("N");
   simulateCmd
       ->add_option("--seed", simulate.seed,
-                   "Seed of the random numbers, a whole number. Default: 1.")
+                   "Seed of the random numbers: a whole number from 0 to 18446744073709551615. "
+                   "Default: 1.")
       ->type_name("N");
   simulateCmd
       ->add_option("--noise", simulate.noise,
-                   "Counting noise, a decimal factor: 0 none, 1 Poisson. Default: 1.")
+                   "Counting noise, 0 none and 1 Poisson: a decimal number, 0 or more. Default: "
+                   "1.")
       ->type_name("X");
   simulateCmd->add_option("--lines", simulate.lines, "Lamp lines: all, ozone or few. Default: all.")
       ->type_name("SET");
   simulateCmd
       ->add_option("--offsets", simulate.offsets,
-                   "True slit corrections, six decimal numbers p0,..,p5. Default: "
+                   "True slit corrections: six decimal numbers p0,..,p5. Default: "
                    "0,0.02,-0.015,0.01,-0.02,0.03.")
       ->type_name("LIST");
-  simulateCmd->add_option("--zero", simulate.zero, "Zero step of the header file. Default: 2669.")
+  simulateCmd
+      ->add_option("--zero", simulate.zero,
+                   "Zero step of the header file: a whole number from 0 to 9999. Default: 2669.")
       ->type_name("STEP");
   simulateCmd
-      ->add_option("--calstep", simulate.calStep, "Cal step of the header file. Default: 138.")
+      ->add_option("--calstep", simulate.calStep,
+                   "Cal step of the header file: a whole number from 0 to 9999. Default: 138.")
       ->type_name("STEP");
   simulateCmd
       ->add_option("--line-error", simulate.lineError,
@@ -162,13 +168,15 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     commands += (commands.empty() ? "" : ", ") + command->get_name();
     known = known || command->get_name() == first;
   }
-  const auto usage = [&err](const std::string& text) {
-    err << "gratingcal: " << text << "\nRun gratingcal --help for the usage.\n";
-    return 2;
+  const std::string command = known ? first : "";
+  const auto usage = [&err](const std::string& command, const std::string& mistake) {
+    err << UsageLine(command, mistake) << "\nRun gratingcal " << command
+        << (command.empty() ? "" : " ") << "--help for the usage.\n";
+    return kUsageStatus;
   };
   // A first word that is neither an option nor a command is a mistyped command.
   if (!first.empty() && first[0] != '-' && !known)
-    return usage("unknown command \"" + first + "\"; the commands are " + commands + ".");
+    return usage("", first + ": no such command; the commands are " + commands + ".");
 
   try {
     app.parse(argc, argv);
@@ -179,7 +187,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     out << "gratingcal " << ProgramVersion() << '\n';
     return CheckOutput(0, out, err);
   } catch (const CLI::ParseError& e) {
-    return usage(e.what());
+    return usage(command, ParserMistake(e, app, command));
   }
 
   if (processCmd->parsed())
@@ -188,7 +196,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   if (campaignCmd->parsed())
     return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);
   if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
-  return usage("a command is required: " + commands + ".");
+  return usage("", "COMMAND: missing; the commands are " + commands + ".");
 }
 
 std::string ProgramVersion() {

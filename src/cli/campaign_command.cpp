@@ -15,12 +15,14 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "cli/campaign_inputs.h"
 #include "cli/campaign_row.h"
 #include "cli/drawing.h"
 #include "cli/processing_option_flags.h"
 #include "cli/test_run.h"
+#include "cli/usage_mistakes.h"
 #include "render/chart_format.h"
 #include "shell/byte_file.h"
 #include "shell/format.h"
@@ -141,74 +143,66 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
       ->type_name("FILE");
   cmd->add_option("--jobs", o.jobs,
                   "Worker threads: a whole number from 1 to 256. Default: the number of cores.")
-      ->type_name("N")
-      ->check(CLI::Range(1, 256).description(""));
+      ->type_name("N");
   return cmd;
 }
 
 int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, std::istream& in,
                        std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
-  if (!options.plot.empty() && !ChartFormatOf(options.plot)) {
-    err << "gratingcal: campaign --plot " << options.plot
-        << ": the extension gives the picture's format: .png or .svg (also .bmp, .pdf).\n";
-    return 2;
-  }
-  if (!options.oldDcfDir.empty() && !options.processing.oldDcf.empty()) {
-    err << "gratingcal: campaign: give --old-dcf or --old-dcf-dir, not both.\n";
-    return 2;
-  }
-  std::error_code ec;
-  if (!options.oldDcfDir.empty() && !fs::is_directory(options.oldDcfDir, ec)) {
-    err << "gratingcal: campaign --old-dcf-dir " << options.oldDcfDir << ": not a directory.\n";
-    return 2;
-  }
-  if (!options.pdfDir.empty() && !fs::is_directory(options.pdfDir, ec)) {
-    err << "gratingcal: campaign --pdf-dir " << options.pdfDir << ": not a directory.\n";
-    return 2;
-  }
-  if (!options.out.empty() && !fs::is_directory(options.out, ec)) {
-    err << "gratingcal: campaign --out " << options.out << ": not a directory.\n";
-    return 2;
-  }
+  const auto refuse = [&err](const std::string& mistake) {
+    err << UsageLine("campaign", mistake) << '\n';
+    return kUsageStatus;
+  };
+  if (options.jobs != kDefaultJobs && (options.jobs < 1 || options.jobs > 256))
+    return refuse(
+        OptionMistake("--jobs", std::to_string(options.jobs), ExpectedWholeNumber(1, 256)));
+  if (!options.plot.empty() && !ChartFormatOf(options.plot))
+    return refuse(OptionMistake("--plot", options.plot,
+                                "the extension gives the picture's format: .png or .svg (also "
+                                ".bmp, .pdf)."));
+  if (!options.plot.empty())
+    if (const auto mistake = CheckOutputFile("--plot", options.plot)) return refuse(*mistake);
+  if (!options.oldDcfDir.empty() && !options.processing.oldDcf.empty())
+    return refuse("--old-dcf and --old-dcf-dir: give one of them, not both.");
+  for (const auto& [option, directory] : {std::pair{"--old-dcf-dir", &options.oldDcfDir},
+                                          {"--pdf-dir", &options.pdfDir},
+                                          {"--out", &options.out}})
+    if (const auto mistake = CheckOutputDirectory(option, *directory)) return refuse(*mistake);
 
   // The processing options are the same for every test: checked once, before any work.
   ProcessOptions common = options.processing;
   common.directory = ".";
-  if (const auto mistake = CheckProcessOptions(common)) {
-    err << *mistake << '\n';
-    return 2;
-  }
-
-  const std::vector<CampaignInput> inputs = ExpandCampaignInputs(options.directories, in);
-  if (inputs.empty()) {
-    err << "gratingcal: campaign: no test directories given.\n";
-    return 2;
-  }
-  const std::vector<std::string> names = UniqueReportNames(inputs);
+  if (const auto mistake = CheckProcessOptions(common)) return refuse(*mistake);
 
   // A table may go to standard output ("-"); the summary lines then go to the error stream.
   const bool csvOut = NamesStandardOutput(options.csv), jsonOut = NamesStandardOutput(options.json);
-  if (csvOut && jsonOut) {
-    err << "gratingcal: campaign: --csv and --json cannot both go to standard output.\n";
-    return 2;
-  }
+  if (csvOut && jsonOut)
+    return refuse("--csv " + options.csv + " and --json " + options.json +
+                  ": only one of them can go to standard output.");
+
+  const std::vector<CampaignInput> inputs = ExpandCampaignInputs(options.directories, in);
+  if (inputs.empty()) return refuse("DIR: no test directory given.");
+  const std::vector<std::string> names = UniqueReportNames(inputs);
   std::ostream& lines = csvOut || jsonOut ? err : out;
 
   // The tables are written beside their targets as the rows come and put in place at the end.
   std::unique_ptr<ByteFileWriter> csv, json;
   try {
-    if (!options.csv.empty()) {
-      csv = std::make_unique<ByteFileWriter>(options.csv, out);
-      csv->Write(CampaignCsvHeader());
-    }
-    if (!options.json.empty()) {
-      json = std::make_unique<ByteFileWriter>(options.json, out);
-      json->Write("[");
-    }
+    if (!options.csv.empty()) csv = std::make_unique<ByteFileWriter>(options.csv, out);
+    if (!options.json.empty()) json = std::make_unique<ByteFileWriter>(options.json, out);
   } catch (const FileError& e) {
-    err << "gratingcal: campaign: " << e.what() << '\n';
-    return 2;
+    return refuse(e.what());
+  }
+  // From here on an output that cannot be written is a failure of the work, not of the usage.
+  std::string outputError;
+  try {
+    if (csv) csv->Write(CampaignCsvHeader());
+    if (json) json->Write("[");
+  } catch (const FileError& e) {
+    outputError = e.what();
+    csv.reset();
+    json.reset();
   }
 
   const ReportRenderer renderReport = DrawnReports(hooks, err);
@@ -243,8 +237,16 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     }
     // Qt draws on the main thread only: the run hands back its model for the report.
     TestRun run = RunTest(test, true, {}, !options.pdfDir.empty());
-    if (!options.oldDcfDir.empty() && test.oldDcf.empty() && run.status == 0)
-      run.warnings.push_back("no old constants file of this instrument in " + options.oldDcfDir);
+    if (!options.oldDcfDir.empty() && test.oldDcf.empty() && run.status == 0) {
+      // Chosen before the run: the first of its warnings, in the record as in the count.
+      const std::string warning =
+          "no old constants file of this instrument in " + options.oldDcfDir;
+      run.warnings.insert(run.warnings.begin(), warning);
+      if (run.record && (*run.record)["warnings"].is_array()) {
+        auto& warnings = (*run.record)["warnings"];
+        warnings.insert(warnings.begin(), warning);
+      }
+    }
     Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record),
                     std::move(run.model)};
     return outcome;
@@ -255,9 +257,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), inputs.size()));
   const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
 
-  std::size_t failed = 0;
+  std::size_t failed = 0, partial = 0;
   std::vector<OzoneSumPoint> plotPoints;
-  std::string outputError;
   {
     CampaignRunner runner(inputs.size(), jobs, runOne);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -278,7 +279,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
         }
         outcome.model.reset();
       }
-      if (!outcome.row.ok()) ++failed;
+      if (outcome.row.failed()) ++failed;
+      if (outcome.row.partial()) ++partial;
       if (progress) err << "\r\033[K";
       lines << CampaignSummaryLine(outcome.row) << std::flush;
       if (progress)
@@ -323,8 +325,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  lines << Format("tests %zu, succeeded %zu, failed %zu, time %.2f s\n", inputs.size(),
-                  inputs.size() - failed, failed, seconds)
+  lines << Format("tests %zu, succeeded %zu, partial %zu, failed %zu, time %.2f s\n",
+                  inputs.size(), inputs.size() - failed - partial, partial, failed, seconds)
         << std::flush;
   return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class App;
 // of its own that is released as soon as its row is written.
 namespace gc {
 
+// As many worker threads as the machine has cores.
+inline constexpr int kDefaultJobs = std::numeric_limits<int>::min();
+
 struct CampaignOptions {
   std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input
   ProcessOptions processing;             // applied to every test
@@ -24,7 +28,7 @@ struct CampaignOptions {
   std::string oldDcfDir;                 // each test's old constants file from here
   std::string pdfDir;                    // each test's calibration report: PDFDIR/<name>.pdf
   std::string csv, json, plot;
-  int jobs = 0;  // 0: the number of cores
+  int jobs = kDefaultJobs;
 };
 
 // Registers the command and its options on `app`; the values land in `options`.

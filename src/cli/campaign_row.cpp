@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "report/run_record.h"
 #include "shell/format.h"
@@ -47,9 +49,11 @@ void ReadRecord(const json& record, CampaignRow& row) {
   const json& settings = Member(record, "settings");
   if (row.instrument.empty()) row.instrument = Text(Member(settings, "instrumentNumber"));
   if (settings.is_object()) {
+    // The mode of the last run that got through, else the mode the test was run in.
     const json& processedCubic = Member(settings, "processedCubic");
-    const bool cubic = processedCubic.is_number() ? processedCubic.get<int>() == 1
-                                                  : Member(settings, "cubic") == true;
+    const bool cubic = processedCubic.is_number() && processedCubic.get<int>() >= 0
+                           ? processedCubic.get<int>() == 1
+                           : Member(settings, "cubic") == true;
     row.mode = cubic ? "cubic" : "quadratic";
     row.zero = Text(Member(settings, "zero"));
     row.calStep = Text(Member(settings, "calStep"));
@@ -105,17 +109,62 @@ void AppendNumber(std::string& out, double value) {
   out.append(buffer, result.ptr);
 }
 
+// A decimal number, with its sign: a spreadsheet reads it as a number, not a formula.
+bool IsNumber(const std::string& text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const auto result = std::from_chars(first, last, value);
+  return first != last && result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+}
+
+// A text that a spreadsheet would take for a formula: one that begins with =, +, -, @, a tab or a
+// carriage return and is not a number.
+bool StartsFormula(const std::string& text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos &&
+         !IsNumber(text);
+}
+
 void AppendField(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+  const bool formula = StartsFormula(text);
+  if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
     out += text;
     return;
   }
   out += '"';
+  if (formula) out += '\'';  // shown as text, as spreadsheets take a leading apostrophe
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
   out += '"';
+}
+
+// A name or message in a summary line: control characters and the backslash written as C
+// escapes (\n, \t, \x1b, \\), so that every test stays on one line of its own.
+std::string LineText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
 }  // namespace
@@ -137,7 +186,7 @@ CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run) {
   if (run.record) ReadRecord(*run.record, row);
   row.warnings = static_cast<int>(run.warnings.size());
   if (run.status == 0) {
-    row.status = "ok";
+    row.status = run.incomplete.empty() ? "ok" : "partial";
   } else {
     row.status = run.error.empty() ? "failed with status " + std::to_string(run.status)
                                    : WithoutProgramName(run.error);
@@ -208,14 +257,14 @@ std::string CampaignCsvLine(const CampaignRow& row) {
 }
 
 std::string CampaignSummaryLine(const CampaignRow& row) {
-  std::string line = row.ok() ? "ok      " : "FAILED  ";
-  line += row.directory;
-  if (!row.instrument.empty()) line += "  instrument " + row.instrument;
+  std::string line = row.ok() ? "ok      " : row.partial() ? "partial " : "FAILED  ";
+  line += LineText(row.directory);
+  if (!row.instrument.empty()) line += "  instrument " + LineText(row.instrument);
   if (row.firstDay) line += "  " + IsoDate(*row.firstDay);
   if (!row.mode.empty()) line += "  " + row.mode;
   if (std::isfinite(row.shownOzoneSum)) line += Format("  ozone sum %.4f", row.shownOzoneSum);
   line += "  warnings " + std::to_string(row.warnings);
-  if (!row.ok()) line += "  error: " + row.status;
+  if (row.failed()) line += "  error: " + LineText(row.status);
   line += '\n';
   return line;
 }

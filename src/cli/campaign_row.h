@@ -19,7 +19,7 @@ struct CampaignRow {
   std::string directory;
   std::string instrument;
   std::optional<ScanDay> firstDay, lastDay;  // of the stored scan files
-  std::string mode;                          // "cubic" or "quadratic"; empty when not processed
+  std::string mode;  // "cubic" or "quadratic", as run; empty when the test was not run
   std::string zero, calStep;
   int linesUsed = 0;  // fit points of all slits
   std::array<double, 6> residualRms{kNone, kNone, kNone, kNone, kNone, kNone};  // Angstrom
@@ -34,8 +34,11 @@ struct CampaignRow {
   double oldOzoneSum = kNone, ozoneDifference = kNone, ozoneZ = kNone;
   std::string significant;  // "true", "false" or empty without old constants
   int warnings = 0;
-  std::string status;  // "ok" or the error text, without the program's name before it
+  std::string status;  // "ok", "partial" (the calibration is incomplete) or the error text,
+                       // without the program's name before it
   bool ok() const { return status == "ok"; }
+  bool partial() const { return status == "partial"; }
+  bool failed() const { return !ok() && !partial(); }
 };
 
 // The row of a test run on `directory`; `run.record` is read when there is one.
@@ -44,11 +47,16 @@ CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run);
 CampaignRow FailedCampaignRow(const std::string& directory, const std::string& error);
 
 // The CSV table: the header row and one row per test, comma-separated, fields quoted where they
-// hold a comma, a quote or a line break; empty fields for what was not computed; LF line ends.
+// hold a comma, a quote or a line break; empty fields for what was not computed; LF line ends. A
+// text that a spreadsheet would run as a formula (beginning with =, +, -, @, a tab or a carriage
+// return, and not a number) is quoted with an apostrophe in front, which spreadsheets show as
+// text.
 std::string CampaignCsvHeader();
 std::string CampaignCsvLine(const CampaignRow& row);
 
-// The line on standard output as the test completes; its ozone sum is the Abs. line's figure.
+// The line on standard output as the test completes: "ok", "partial" or "FAILED", then the test;
+// its ozone sum is the Abs. line's figure; control characters in names and messages are written
+// as C escapes, so one test is one line.
 std::string CampaignSummaryLine(const CampaignRow& row);
 
 // The test's record in the JSON array: the record of its run (as `process --json` writes it)

@@ -2,9 +2,17 @@
 
 #include <ostream>
 
+#include "report/save_command.h"
+
 namespace gc {
 
-void ConsoleOperator::Warning(const std::string& text) {
+void ConsoleOperator::Warning(const std::string& given) {
+  // The window's hint to choose another name in its dialog: at the console nobody can, and the
+  // lines before it say what went wrong.
+  std::string text = given;
+  const std::string hint = std::string("\n") + kChooseDcfNameFirst;
+  if (text.size() > hint.size() && text.compare(text.size() - hint.size(), hint.size(), hint) == 0)
+    text.erase(text.size() - hint.size());
   err_ << "Warning! " << text << '\n';
   lastWarning_ = text;
   warnings_.push_back(text);

@@ -8,8 +8,9 @@
 
 namespace gc {
 
-// The person at the console: warnings go to the error stream as "Warning! <text>", step
-// warnings are answered OK (or Ignore), and there is nobody to choose a file.
+// The person at the console: warnings go to the error stream as "Warning! <text>" (without the
+// window's hint to choose another file name), step warnings are answered OK (or Ignore), and
+// there is nobody to choose a file.
 class ConsoleOperator : public Operator {
  public:
   ConsoleOperator(std::ostream& err, bool ignoreStepWarnings)

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "cli/usage_mistakes.h"
+#include "dcf/dcf_file.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
 #include "shell/text_file.h"
@@ -15,24 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Mistake(const std::string& option, const std::string& value, const std::string& what) {
-  return "gratingcal: " + option + " " + value + ": " + what;
-}
-
 // A whole number from `low` to `high`; the message of the mistake otherwise.
 std::optional<std::string> CheckWholeNumber(const std::string& option,
                                             const std::vector<std::string>& values, int low,
                                             int high) {
-  const std::string expected =
-      "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ".";
-  for (const std::string& text : values) {
-    try {
-      const int value = ToInteger(text);
-      if (value < low || value > high) return Mistake(option, text, expected);
-    } catch (const ConversionError&) {
-      return Mistake(option, text, expected);
-    }
-  }
+  for (const std::string& text : values)
+    if (!WholeNumberIn(text, low, high))
+      return OptionMistake(option, text, ExpectedWholeNumber(low, high));
   return std::nullopt;
 }
 
@@ -44,9 +35,9 @@ std::optional<std::string> CheckOzoneTemperature(const std::vector<std::string>&
     try {
       const double value = ToDecimal(text);
       if (!(value >= kMinOzoneTemperature && value <= kMaxOzoneTemperature))
-        return Mistake("--o3-temp", text, expected);
+        return OptionMistake("--o3-temp", text, expected);
     } catch (const ConversionError&) {
-      return Mistake("--o3-temp", text, expected);
+      return OptionMistake("--o3-temp", text, expected);
     }
   }
   return std::nullopt;
@@ -63,42 +54,68 @@ bool IsDirectory(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
+}  // namespace
+
+std::string DirectoryMistake(const std::string& directory) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(directory, ec);
+  if (status.type() == fs::file_type::directory) return {};
+  if (status.type() == fs::file_type::not_found) return directory + ": no such directory.";
+  if (ec) return directory + ": " + ec.message() + ".";
+  return directory + ": not a directory.";
+}
+
+std::optional<std::string> CheckOutputDirectory(const std::string& option,
+                                                const std::string& directory) {
+  if (directory.empty()) return std::nullopt;
+  const std::string mistake = DirectoryMistake(directory);
+  if (mistake.empty()) return std::nullopt;
+  return option + " " + mistake;
+}
+
 std::optional<std::string> CheckOutputFile(const std::string& option, const std::string& file) {
-  if (file.empty()) return Mistake(option, "\"\"", "expected a file name.");
-  if (IsDirectory(file)) return Mistake(option, file, "is a directory; expected a file name.");
+  if (file.empty()) return OptionMistake(option, "\"\"", "expected a file name.");
+  if (IsDirectory(file))
+    return OptionMistake(option, file, "is a directory; expected a file name.");
   if (!IsDirectory(DirectoryOf(file)))
-    return Mistake(option, file,
-                   "the directory " + DirectoryOf(file).string() + " does not exist.");
+    return OptionMistake(option, file,
+                         "the directory " + DirectoryOf(file).string() + " does not exist.");
   return std::nullopt;
 }
 
-std::optional<std::string> CheckPaths(const ProcessOptions& o) {
+std::optional<std::string> CheckTestDirectory(const std::string& directory) {
+  if (std::string mistake = DirectoryMistake(directory); !mistake.empty()) return mistake;
   std::error_code ec;
-  if (!IsDirectory(o.directory)) return "gratingcal: " + o.directory + ": no such directory.";
-  fs::directory_iterator listing(o.directory, ec);
-  if (ec)
-    return "gratingcal: " + o.directory + ": cannot list the directory: " + ec.message() + ".";
+  fs::directory_iterator listing(directory, ec);
+  if (ec) return directory + ": cannot list the directory: " + ec.message() + ".";
+  return std::nullopt;
+}
 
+namespace {
+
+std::optional<std::string> CheckPaths(const ProcessOptions& o) {
+  if (auto mistake = CheckTestDirectory(o.directory)) return mistake;
   if (!o.oldDcf.empty()) {
     // Only a regular file within the size limit is read: a pipe or device would block or never
-    // end.
+    // end. Its constants are checked now, so that a file that is none stops nothing part way.
     try {
       ReadRegularFile(o.oldDcf, kDcfFileLimit);
     } catch (const FileError& e) {
-      return Mistake("--old-dcf", o.oldDcf, std::string(e.what()) + ".");
+      return OptionMistake("--old-dcf", o.oldDcf, std::string(e.what()) + ".");
     }
+    DispersionConstants constants;
+    const std::string why = ConstantsFileProblem(o.oldDcf, constants);
+    if (!why.empty())
+      return OptionMistake("--old-dcf", o.oldDcf, "not a dispersion-constants file: " + why);
   }
   if (!o.oldTest.empty()) {
     if (!o.oldDcf.empty())
-      return Mistake("--old-test", o.oldTest,
-                     "compare with an old test or with an old constants file (--old-dcf), not "
-                     "both.");
-    if (!IsDirectory(o.oldTest)) return Mistake("--old-test", o.oldTest, "no such directory.");
-    fs::directory_iterator old(o.oldTest, ec);
-    if (ec)
-      return Mistake("--old-test", o.oldTest, "cannot list the directory: " + ec.message() + ".");
+      return OptionMistake("--old-test", o.oldTest,
+                           "compare with an old test or with an old constants file (--old-dcf), "
+                           "not both.");
+    if (auto mistake = CheckTestDirectory(o.oldTest)) return "--old-test " + *mistake;
   }
-  if (!o.out.empty() && !IsDirectory(o.out)) return Mistake("--out", o.out, "no such directory.");
+  if (auto mistake = CheckOutputDirectory("--out", o.out)) return mistake;
   if (!o.dcf.empty())
     if (auto mistake = CheckOutputFile("--dcf", o.dcf)) return mistake;
   // "-" is standard output.
@@ -106,6 +123,9 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
     if (auto mistake = CheckOutputFile("--json", o.json)) return mistake;
   if (!o.pdf.empty() && o.pdf != "-")
     if (auto mistake = CheckOutputFile("--pdf", o.pdf)) return mistake;
+  if (NamesStandardOutput(o.json) && NamesStandardOutput(o.pdf))
+    return "--json " + o.json + " and --pdf " + o.pdf +
+           ": only one of them can go to standard output.";
   return std::nullopt;
 }
 
@@ -126,7 +146,16 @@ std::optional<GridCell> ParseGridCell(const std::string& text) {
   return GridCell{*slit, *slot};
 }
 
+std::optional<int> DayOfYear(const std::string& text) {
+  const auto day = WholeNumberIn(text, 1, 366);
+  if (!day) return std::nullopt;
+  return static_cast<int>(*day);
+}
+
 std::optional<std::string> CheckProcessOptions(const ProcessOptions& o) {
+  if (!o.day.empty() && !DayOfYear(o.day))
+    return OptionMistake("--day", o.day,
+                         "expected a day of the year, a whole number from 1 to 366.");
   if (auto m = CheckWholeNumber("--zero", o.zero, kMinStep, kMaxStep)) return m;
   if (auto m = CheckWholeNumber("--calstep", o.calStep, kMinStep, kMaxStep)) return m;
   if (auto m = CheckWholeNumber("--step-range", o.stepRange, kMinStepRange, kMaxStepRange))
@@ -134,9 +163,10 @@ std::optional<std::string> CheckProcessOptions(const ProcessOptions& o) {
   if (auto m = CheckOzoneTemperature(o.o3Temp)) return m;
   for (const std::string& text : o.uncheck)
     if (!ParseGridCell(text))
-      return Mistake("--uncheck", text, "expected SLIT:SLOT, slit 0 to 5 and slot 1 to 20.");
+      return OptionMistake("--uncheck", text, "expected SLIT:SLOT, slit 0 to 5 and slot 1 to 20.");
   if (o.markOzone < 0)
-    return Mistake("--mark-ozone", std::to_string(o.markOzone), "expected 0 or more presses.");
+    return OptionMistake("--mark-ozone", std::to_string(o.markOzone),
+                         "expected a whole number, 0 or more.");
   return CheckPaths(o);
 }
 

@@ -8,7 +8,8 @@ namespace gc {
 
 void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o) {
   cmd.add_option("--day", o.day,
-                 "Day filter: load only the files of day JD (w??JD*.*). Default: every day.")
+                 "Day filter, only the files of day JD are loaded (w??JD*.*): a day of the year "
+                 "from 1 to 366. Default: every day.")
       ->type_name("JD");
   cmd.add_option("--zero", o.zero,
                  "ZERO, the zero step, typed after loading: a whole number from 0 to 9999. "
@@ -51,6 +52,10 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o) {
       ->type_name("N");
   cmd.add_flag("--ignore-step-warnings", o.ignoreStepWarnings,
                "Answer step warnings with Ignore. Default: off (OK).");
+  cmd.add_flag("--strict", o.strict,
+               "A run whose calibration is incomplete (a slit not fitted, an absorption sum that "
+               "the cross-section tables cannot give) fails and saves nothing. Default: off (the "
+               "run is partial: saved, status 0, \"partial\" in the record).");
 }
 
 }  // namespace gc

@@ -1,12 +1,21 @@
 #include "cli/simulate_command.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
+#include "cli/usage_mistakes.h"
 #include "fit/simulator.h"
+#include "shell/format.h"
+#include "shell/model.h"
 #include "shell/text_convert.h"
 
 namespace gc {
@@ -72,8 +81,12 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
 
 }  // namespace
 
-int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
-  SimulationSettings settings;
+namespace {
+
+// The settings of the options, or the first mistake among them; every option and the output
+// directory are checked before anything is written.
+std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
+                                                SimulationSettings& settings) {
   settings.instrument = options.instrument;
   settings.seed = options.seed;
   settings.noise = options.noise;
@@ -83,6 +96,24 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
   settings.lineErrorSeed = options.lineErrorSeed;
   settings.scanAsymmetry = options.asymmetry;
   settings.wavelengthShift = options.shift;
+  const std::string& n = options.instrument;
+  if (n.empty() || n.size() > 8 ||
+      !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return OptionMistake("--instrument", n, "expected 1 to 8 digits.");
+  if (!(options.noise >= 0) || !std::isfinite(options.noise))
+    return OptionMistake("--noise", FormatGeneral(options.noise),
+                         "expected a decimal number, 0 or more.");
+  for (const auto& [option, value] :
+       {std::pair{"--zero", options.zero}, std::pair{"--calstep", options.calStep}})
+    if (value < kMinStep || value > kMaxStep)
+      return OptionMistake(option, std::to_string(value), ExpectedWholeNumber(kMinStep, kMaxStep));
+  if (!(options.lineError >= 0) || !std::isfinite(options.lineError))
+    return OptionMistake("--line-error", FormatGeneral(options.lineError),
+                         "expected a decimal number, 0 or more.");
+  for (const auto& [option, value] :
+       {std::pair{"--asymmetry", options.asymmetry}, std::pair{"--shift", options.shift}})
+    if (!std::isfinite(value))
+      return OptionMistake(option, FormatGeneral(value), "expected a decimal number.");
   if (options.lines == "all") {
     settings.lines = LineSet::All;
   } else if (options.lines == "ozone") {
@@ -90,13 +121,41 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
   } else if (options.lines == "few") {
     settings.lines = LineSet::Few;
   } else {
-    err << "gratingcal: --lines must be all, ozone or few, not \"" << options.lines << "\".\n";
-    return 2;
+    return OptionMistake("--lines", options.lines, "expected all, ozone or few.");
   }
-  if (!options.offsets.empty() && !ParseOffsets(options.offsets, settings.offsets)) {
-    err << "gratingcal: --offsets needs six comma-separated numbers p0,..,p5, not \""
-        << options.offsets << "\".\n";
-    return 2;
+  if (!options.offsets.empty() && !ParseOffsets(options.offsets, settings.offsets))
+    return OptionMistake("--offsets", options.offsets,
+                         "expected six comma-separated decimal numbers p0,..,p5.");
+  // Offsets beyond the grating model, or settings that put every line off the micrometer.
+  try {
+    if (PlanSimulation(settings).scans.empty())
+      return OptionMistake("--zero", std::to_string(options.zero),
+                           "with the cal step " + std::to_string(options.calStep) +
+                               " no line of the chosen set falls within the micrometer's steps.");
+  } catch (const std::exception& e) {
+    std::string why = e.what();
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return OptionMistake("--offsets", options.offsets.empty() ? "(default)" : options.offsets, why);
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(options.directory, ec);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() != fs::file_type::directory) return options.directory + ": not a directory.";
+  if (!fs::is_empty(options.directory, ec))
+    return options.directory +
+           ": not empty; the simulator writes only into a new or empty directory, so that no "
+           "older scan files mix with the new test.";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
+  SimulationSettings settings;
+  if (const auto mistake = CheckSimulateOptions(options, settings)) {
+    err << UsageLine("simulate", *mistake) << '\n';
+    return kUsageStatus;
   }
   try {
     const Simulation sim = WriteSimulatedTest(options.directory, settings);

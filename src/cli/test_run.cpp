@@ -1,13 +1,16 @@
 #include "cli/test_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 
+#include "absorption/absorption_summary.h"
 #include "cli/console_operator.h"
 #include "cli/process_options.h"
+#include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
 #include "process/old_test.h"
@@ -16,6 +19,7 @@
 #include "report/run_record.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
+#include "shell/format.h"
 #include "shell/line_grid.h"
 #include "shell/model.h"
 #include "shell/text_file.h"
@@ -42,13 +46,20 @@ struct RunContext {
     run.error = text;
     run.status = 1;
   }
-  // A mistake of usage: status 2, the message as given.
-  void Refuse(const std::string& text) {
-    err << text << '\n';
-    run.error = text;
-    run.status = 2;
+  // A mistake of usage: status 2, the mistake in the words of the process command.
+  void Refuse(const std::string& mistake) {
+    err << UsageLine("process", mistake) << '\n';
+    run.error = mistake;
+    run.status = kUsageStatus;
   }
 };
+
+// A warning of several lines as the one line of an error.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
 
 // Loads every listed file in order, exactly as clicking each one, and notes what became of each.
 std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
@@ -179,8 +190,7 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
     }
     auto files = ComposeSave(m, run.op, LocalToday());
     if (!files) {
-      run.run.status = 1;
-      run.run.error = run.op.lastWarning();
+      run.Fail(OneLine(run.op.lastWarning()));
       return false;
     }
     run.pending = std::move(*files);
@@ -190,6 +200,11 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
     return false;
   }
   return true;
+}
+
+// A run that got through with an incomplete calibration is "partial" in its record.
+void MarkPartial(TestRun& run) {
+  if (run.record && run.status == 0 && !run.incomplete.empty()) (*run.record)["status"] = "partial";
 }
 
 // The record of the run, made when asked for, and the writing of the save: the save's files and
@@ -212,17 +227,18 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
   try {
     if (wanted) {
       run.run.record = RunRecord(m, facts);
+      MarkPartial(run.run);
       if (!options.json.empty()) files.push_back({options.json, RunRecordText(*run.run.record)});
     }
     if (!files.empty() && !WriteSave(m, run.op, files, run.standardOutput)) {
-      run.run.status = 1;
-      run.run.error = run.op.lastWarning();
+      run.Fail(OneLine(run.op.lastWarning()));
       run.run.savedFiles.clear();
       if (wanted) {  // the record as it stands, for a caller that asked for it
         facts.error = run.run.error;
         facts.warnings = run.op.warnings();
         facts.savedFiles.clear();
         run.run.record = RunRecord(m, facts);
+        MarkPartial(run.run);
       }
     }
   } catch (const std::exception& e) {
@@ -259,6 +275,30 @@ std::string NoScanMessage(const ProcessOptions& options, const std::vector<Loade
   return text + ".";
 }
 
+// Why the calibration of a run that got through is incomplete: a slit that was not fitted, or an
+// absorption sum that could not be computed. Empty when it is complete.
+std::string IncompleteCalibration(const Model& m) {
+  std::vector<int> unfitted;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    if (!SlitFitted(m, slit)) unfitted.push_back(slit);
+  if (!unfitted.empty()) {
+    std::string slits;
+    for (std::size_t i = 0; i < unfitted.size(); ++i)
+      slits += (i == 0                     ? ""
+                : i + 1 == unfitted.size() ? " and "
+                                           : ", ") +
+               std::to_string(unfitted[i]);
+    return (unfitted.size() == 1 ? "slit " + slits + " was" : "slits " + slits + " were") +
+           " not fitted, so the run has no absorption summary.";
+  }
+  const AbsorptionFigures figures = ComputeAbsorptionFigures(m);
+  if (figures.gaps.empty()) return {};
+  std::string text = figures.gaps.front();
+  if (figures.gaps.size() > 1)
+    text += Format(" (and %zu more such warnings)", figures.gaps.size() - 1);
+  return text;
+}
+
 // Loads, processes and saves; a run that stops leaves its status and message in `run`. False
 // when the record must not be written: the save failed and its files stay as they were.
 bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRenderer& renderReport,
@@ -269,8 +309,10 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
     return true;
   }
   if (!options.day.empty()) {
+    // Typed as the three digits of the scan files' names: day 5 is "005".
+    const std::string digits = std::to_string(*DayOfYear(options.day));
     m.controls.OneDay.checked = true;
-    m.controls.JD.text = options.day;
+    m.controls.JD.text = std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
     OneDayClick(m);
   }
   run.run.files = LoadDirectory(m, run.op);
@@ -297,6 +339,14 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
   if (!anyFitted) {
     run.Fail("no slit could be fitted: each needs at least 3 checked lines.");
     return true;
+  }
+  run.run.incomplete = IncompleteCalibration(m);
+  if (!run.run.incomplete.empty()) {
+    if (options.strict) {
+      run.Fail("the calibration is incomplete (--strict): " + run.run.incomplete);
+      return true;
+    }
+    run.err << "gratingcal: partial: " << run.run.incomplete << '\n';
   }
 
   // After Process: Save (--dcf, --out) and the calibration report (--pdf).

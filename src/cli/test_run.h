@@ -17,13 +17,16 @@
 namespace gc {
 
 struct TestRun {
-  int status = 0;                       // the exit status: 0 done, 1 an error stopped it, 2 usage
-  std::string blocks;                   // the text blocks for standard output, == Files == onwards
-  std::string messages;                 // the warnings and errors for standard error, in order
-  std::vector<std::string> warnings;    // the texts of the warnings given, in order
-  std::string error;                    // the message of the error that stopped the run, if any
-  std::vector<LoadedFile> files;        // every file of the directory: stored or why not
-  std::vector<std::string> savedFiles;  // the files the save wrote, in order
+  int status = 0;        // the exit status: 0 done (also partial), 1 an error stopped it, 2 usage
+  std::string blocks;    // the text blocks for standard output, == Files == onwards
+  std::string messages;  // the warnings and errors for standard error, in order
+  std::vector<std::string> warnings;  // the texts of the warnings given, in order
+  std::string error;                  // the message of the error that stopped the run, if any
+  // Why the calibration of a run that got through is incomplete (a slit not fitted, a sum that
+  // could not be computed); the run is then "partial". Empty when it is complete.
+  std::string incomplete;
+  std::vector<LoadedFile> files;                 // every file of the directory: stored or why not
+  std::vector<std::string> savedFiles;           // the files the save wrote, in order
   std::optional<nlohmann::ordered_json> record;  // the record of the run, when one was made
   std::string standardOutput;  // what the save wrote to standard output (the record, --json -)
   // The processed model of a run that ended well, when the caller asked to keep it.

@@ -202,14 +202,14 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.lexically_normal().string();
 }
 
-std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
-  const bool cubic = EndsWithCubic(path);
-  const std::string refused = "Cannot use " + FullPath(path) +
-                              (cubic ? " as a cubic dispersion-constants file: "
-                                     : " as a dispersion-constants file: ");
+namespace {
+
+// What is wrong with the file as a constants file, or as a cubic file when `cubic`; "" when it
+// is usable, and then `holder` holds it.
+std::string FileProblem(const std::string& path, bool cubic, DispersionConstants& holder) {
   std::string why;
   auto in = OpenText(path, &why);
-  if (!in) return refused + "it cannot be opened (" + why + ").";
+  if (!in) return "it cannot be opened (" + why + ").";
   DispersionConstants read;
   if (cubic) {
     // Four coefficients per slit; what is checked and compared on the slit memos is their
@@ -217,19 +217,16 @@ std::string ReadCheckedConstants(const std::string& path, DispersionConstants& h
     std::array<std::array<double, 4>, kSlitCount> rows{};
     const int count = ReadCoefficientRows(*in, rows, read.unit);
     if (count < 24)
-      return refused + Format(
-                           "it begins with %d numbers where twenty-four are needed (four per "
-                           "slit).",
-                           count);
+      return Format("it begins with %d numbers where twenty-four are needed (four per slit).",
+                    count);
     read.cubic = rows;
     for (int slit = 0; slit < kSlitCount; ++slit) read.c[slit] = EconomisedQuadratic(rows[slit]);
     ReadTrailer(*in, 24, read);
   } else {
     const int count = ReadDispersionConstants(*in, read);
-    if (count < 18) {
-      return refused +
-             Format("it begins with %d numbers where eighteen are needed (three per slit).", count);
-    }
+    if (count < 18)
+      return Format("it begins with %d numbers where eighteen are needed (three per slit).",
+                    count);
     ReadTrailer(*in, 18, read);
   }
   for (int slit : kFileSlitOrder) {
@@ -237,13 +234,37 @@ std::string ReadCheckedConstants(const std::string& path, DispersionConstants& h
       const CoefficientRange& r = kCoefficientRanges[i];
       const double c = read.c[slit][i];
       if (!(c >= r.lo && c <= r.hi)) {
-        return refused + "the " + r.name + " of slit " + std::to_string(slit) + " is " + Number(c) +
-               ", outside " + Number(r.lo) + " to " + Number(r.hi) + ".";
+        return "the " + std::string(r.name) + " of slit " + std::to_string(slit) + " is " +
+               Number(c) + ", outside " + Number(r.lo) + " to " + Number(r.hi) + ".";
       }
     }
+    // The slope c1 + 2 c2 s changes linearly with the step: positive at both ends of the
+    // micrometer, the wavelength rises over all of it and no wavelength lies beyond a turning
+    // point.
+    const double c1 = read.c[slit][1], c2 = read.c[slit][2];
+    if (!(c1 + 2 * c2 * kMaxStep > 0))
+      return Format(
+          "the dispersion of slit %d turns back at step %.0f, within the micrometer's "
+          "steps %d to %d.",
+          slit, -c1 / (2 * c2), kMinStep, kMaxStep);
   }
   holder = read;
   return {};
+}
+
+}  // namespace
+
+std::string ConstantsFileProblem(const std::string& path, DispersionConstants& holder) {
+  return FileProblem(path, EndsWithCubic(path), holder);
+}
+
+std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder) {
+  const bool cubic = EndsWithCubic(path);
+  const std::string why = FileProblem(path, cubic, holder);
+  if (why.empty()) return {};
+  return "Cannot use " + FullPath(path) +
+         (cubic ? " as a cubic dispersion-constants file: " : " as a dispersion-constants file: ") +
+         why;
 }
 
 std::string AttachCubicBeside(const std::string& path, DispersionConstants& holder) {

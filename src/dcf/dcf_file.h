@@ -29,12 +29,16 @@ inline constexpr CoefficientRange kCoefficientRanges[3] = {
     {2000, 4500, "constant term"}, {0.01, 0.2, "linear term"}, {-1e-4, 1e-4, "square term"}};
 
 // Reads the file `path` as a dispersion-constants file into `holder`: its first eighteen numbers,
-// each within its coefficient's range, the unit of each one's last printed digit and the file's
-// trailer (date, ZERO, cal step). A name ending in ".cubic" is read as the cubic file of a cubic
-// save: twenty-four numbers, four per slit, whose economised quadratics must lie within the
-// ranges. Returns what is wrong with the file ("" when it is usable); `holder` is only changed
+// each within its coefficient's range, and each slit's wavelength rising with the step over the
+// whole micrometer (kMinStep to kMaxStep), so that every wavelength it gives has one step; with
+// the unit of each coefficient's last printed digit and the file's trailer (date, ZERO, cal
+// step). A name ending in ".cubic" is read as the cubic file of a cubic save: twenty-four
+// numbers, four per slit, whose economised quadratics must pass the same checks. Returns what is
+// wrong with the file, naming it ("" when it is usable); `holder` is only changed
 // when it is usable.
 std::string ReadCheckedConstants(const std::string& path, DispersionConstants& holder);
+// The same check; what is wrong is said without naming the file ("it begins with 3 numbers ...").
+std::string ConstantsFileProblem(const std::string& path, DispersionConstants& holder);
 
 // The wavelength of a slit at a step from constants as read: the cubic of a cubic file, else
 // the quadratic.

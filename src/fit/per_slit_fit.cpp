@@ -27,6 +27,12 @@ struct FitPoint {
   double centre;
 };
 
+// A message continued after a colon.
+std::string Uncapitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
+}
+
 std::array<Series*, 4> ResidualSeries(Model& m) {
   Controls& c = m.controls;
   return {&c.Chart1.Get("Series10"), &c.Chart2.Get("PointSeries1"), &c.Chart3.Get("PointSeries2"),
@@ -89,7 +95,13 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
       for (int j = 0; j < terms; ++j)
         a[j] = std::pow(1000.0, j) * m.polynomials.dispersion[slit][j];
     } else {
-      a = SolveLeastSquares(design, y);
+      try {
+        a = SolveLeastSquares(design, y);
+      } catch (const MatrixError& e) {
+        throw MatrixError(Format("Cannot fit the %s of slit %d: ",
+                                 mode == FitMode::Resolution ? "line widths" : "dispersion", slit) +
+                          Uncapitalised(e.what()));
+      }
     }
 
     std::vector<double> fitted(n), residual(n);
@@ -126,9 +138,15 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
       if (wavelengthMode) {
         m.fitPoints.fittedWavelength[slit][k + 1] = fitted[k];
         box.colour = std::fabs(residual[k]) >= kResidualLimit ? BoxColour::Red : BoxColour::Face;
-        if (m.oldDcfLoaded)
-          line3 +=
-              Format("%+4.1f st.|", pt.centre - StepAtWavelength(m.oldDcf.c[slit], pt.y, slit));
+        if (m.oldDcfLoaded) {
+          try {
+            line3 +=
+                Format("%+4.1f st.|", pt.centre - StepAtWavelength(m.oldDcf.c[slit], pt.y, slit));
+          } catch (const GratingModelError& e) {
+            throw GratingModelError("The old constants file " + m.controls.OldDCFname.text +
+                                    " gives no step for a line: " + Uncapitalised(e.what()));
+          }
+        }
         series[0]->Add(slit, residual[k], colours::kBlue);
         series[1]->Add(pt.slot, residual[k], colours::kGreen);
         series[2]->Add(pt.x, residual[k], colours::kRed);

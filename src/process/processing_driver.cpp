@@ -145,7 +145,7 @@ void ProcessClick(Model& m, Operator& op) {
   // The fits now in place are those of this mode; Save compares it with NewDsp.
   m.processedCubic = cubic ? 1 : 0;
 
-  if (!m.fitIncomplete) AbsorptionSummary(m);
+  if (!m.fitIncomplete) AbsorptionSummary(m, op);
   RefuseNonFiniteFigures(m);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "scan/line_centre.h"
 #include "shell/format.h"
@@ -110,8 +111,9 @@ std::optional<char> TrailerSlit(const std::string& trailer) {
 }
 
 // Header file: three lines skipped, then the cal step and the zero step. Missing or unreadable
-// (`why` says why), or Bad when it is read but its two numbers cannot be.
-enum class HeaderResult { Read, Missing, Bad };
+// (`why` says why), Bad when it is read but its two numbers cannot be, OutOfRange (`why` says
+// which) when a step lies outside the micrometer's.
+enum class HeaderResult { Read, Missing, Bad, OutOfRange };
 
 HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) {
   std::string text;
@@ -127,9 +129,15 @@ HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) 
   const auto zero = tokens.Next();
   const auto calValue = cal ? ParseInteger(*cal) : std::nullopt;
   const auto zeroValue = zero ? ParseInteger(*zero) : std::nullopt;
-  if (!calValue || !zeroValue || std::llabs(*calValue) > 1000000000 ||
-      std::llabs(*zeroValue) > 1000000000)
-    return HeaderResult::Bad;
+  if (!calValue || !zeroValue) return HeaderResult::Bad;
+  for (const auto& [name, value] : {std::pair{"cal step", *calValue}, {"zero step", *zeroValue}}) {
+    if (value < kMinStep || value > kMaxStep) {
+      why = "its " + std::string(name) + " " + std::to_string(value) + " lies outside " +
+            std::to_string(kMinStep) + " to " + std::to_string(kMaxStep) +
+            ", the micrometer's steps";
+      return HeaderResult::OutOfRange;
+    }
+  }
   Controls& c = m.controls;
   c.CalStep.text = std::to_string(*calValue);
   c.ZERO.text = std::to_string(*zeroValue);
@@ -233,6 +241,9 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
     case HeaderResult::Bad:
       op.Warning("Cannot read the header file dsp" + extension +
                  ": its cal step and zero step are not two whole numbers.");
+      return false;
+    case HeaderResult::OutOfRange:
+      op.Warning("Cannot use the header file " + headerPath.filename().string() + ": " + why + ".");
       return false;
   }
 

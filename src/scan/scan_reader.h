@@ -11,8 +11,9 @@ namespace gc {
 // Reads the scan file `path` (directory included) into `record`. Takes the cal step and zero
 // step from the header file "dsp" + the scan's extension in the same directory, checks the
 // instrument, validates and clamps the rows, subtracts the minimum, corrects dead time and finds
-// the line's centre and width. Returns false, after a warning to the operator, when the file
-// cannot be used; `record` must then not be stored.
+// the line's centre and width. A header file whose steps are not two whole numbers within
+// kMinStep to kMaxStep refuses the scan. Returns false, after a warning to the operator, when the
+// file cannot be used; `record` must then not be stored.
 bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record);
 
 // Number of rows read from each scan (the scan-length setting), limited to what a LineScan holds.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/chart.h"
 #include "shell/controls.h"
@@ -16,6 +17,9 @@
 namespace gc {
 
 inline constexpr int kGridCellSize = 15;
+
+// The steps of the micrometer: ZERO, the cal step and every scanned step lie within them.
+inline constexpr int kMinStep = 0, kMaxStep = 9999;
 
 // The window's controls, named as in the window's design, with their design values.
 struct Controls {
@@ -85,11 +89,16 @@ struct Controls {
 // The figures of the absorption summary at full precision: the six slit wavelengths at the ozone
 // measurement step in Angstrom, and the ozone coefficient in the ozone weighting (A), the SO2
 // coefficient in the SO2 weighting (B) and the ozone coefficient in the SO2 weighting (C).
+// A sum that needs the coefficient of a slit beyond its cross-section table is not computed:
+// not a number, never 0, and marked in `notComputed`; `gaps` then names each such slit and
+// table, in the order of the slits.
 struct AbsorptionFigures {
   std::array<double, kSlitCount> wavelengths{};
-  double ozone = 0;       // A
-  double so2 = 0;         // B
-  double ozoneInSo2 = 0;  // C
+  double ozone = 0;                   // A
+  double so2 = 0;                     // B
+  double ozoneInSo2 = 0;              // C
+  std::array<bool, 3> notComputed{};  // A, B, C
+  std::vector<std::string> gaps;
 };
 
 struct Model {

@@ -153,14 +153,21 @@ void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) 
   }
 }
 
+// Counting noise widens the fitted line width: on simulated tests the width at the ozone step
+// exceeds the true one by 1.5, 2.3 and 3 times its standard uncertainty at half, once and three
+// times Poisson noise, on every slit alike. The width the sums use therefore carries a one-sided
+// error that no residual shows; the sums' u carry it as a common width shift of this many
+// standard uncertainties on every slit (added in quadrature).
+inline constexpr double kWidthBiasAllowance = 2.0;
+
 // A weighted sum of the slits' coefficients and its uncertainty from the wavelengths'
-// covariance and the resolutions' variances.
+// covariance, the resolutions' variances and the common width shift.
 SumUncertainty WeightedSum(const CalibrationUncertainty& r,
                            const std::array<AbsorptionSlopes, kSlitCount>& slopes,
                            const std::array<double, kSlitCount>& weights) {
   SumUncertainty sum;
   for (int i = 0; i < kSlitCount; ++i) sum.value += weights[i] * slopes[i].value;
-  double variance = 0;
+  double variance = 0, widthShift = 0;
   for (int i = 0; i < kSlitCount; ++i) {
     if (weights[i] == 0) continue;
     const SlitUncertainty& s = r.slits[i];
@@ -174,13 +181,14 @@ SumUncertainty WeightedSum(const CalibrationUncertainty& r,
     }
     const double gw = weights[i] * slopes[i].perResolution;
     variance += gw * gw * *s.uResolution * *s.uResolution;
+    widthShift += gw * kWidthBiasAllowance * *s.uResolution;
     for (int j = 0; j < kSlitCount; ++j) {
       if (weights[j] == 0 || !r.covariance[i][j]) continue;
       variance += weights[i] * slopes[i].perWavelength * *r.covariance[i][j] * weights[j] *
                   slopes[j].perWavelength;
     }
   }
-  sum.u = Root(variance);
+  sum.u = Root(variance + widthShift * widthShift);
   if (!sum.u) sum.why = "n/a: the propagated variance is not finite";
   return sum;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/campaign_inputs.h"
+#include "cli/campaign_row.h"
 #include "cli/test_run.h"
 #include "fit/simulator.h"
 #include "shell/format.h"
@@ -119,7 +121,7 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_NE(lines[i].find(options.directories[i]), std::string::npos) << lines[i];
   EXPECT_EQ(lines[1].rfind("FAILED", 0), 0u);
-  EXPECT_EQ(lines[4].rfind("tests 4, succeeded 3, failed 1, time ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[4].rfind("tests 4, succeeded 3, partial 0, failed 1, time ", 0), 0u) << lines[4];
 
   const auto csv = ParseCsv(ReadWholeFile(options.csv));
   ASSERT_EQ(csv.size(), 5u);
@@ -128,8 +130,7 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
     return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
   };
   for (const auto& row : csv) ASSERT_EQ(row.size(), header.size());
-  EXPECT_NE(csv[2][column("status")].find(missing + ": no such directory"), std::string::npos)
-      << csv[2][column("status")];
+  EXPECT_EQ(csv[2][column("status")], missing + ": no such directory.");
   EXPECT_EQ(csv[4][column("instrument")], "185");
   EXPECT_EQ(csv[4][column("first_day")], "2019-04-16");
   EXPECT_EQ(csv[4][column("last_day")], "2019-04-18");
@@ -208,6 +209,7 @@ TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {
   options.directories = {kReal185, kReal214};
   options.oldDcfDir = (tmp.path() / "dcfs").string();
   options.csv = (tmp.path() / "t.csv").string();
+  options.json = (tmp.path() / "t.json").string();
   const CampaignResult result = Campaign(options);
   ASSERT_EQ(result.status, 0) << result.err;
   const auto csv = ParseCsv(ReadWholeFile(options.csv));
@@ -225,6 +227,61 @@ TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {
   EXPECT_EQ(field(2, "old_ozone_sum"), "");
   EXPECT_EQ(field(2, "significant"), "");
   EXPECT_EQ(field(2, "warnings"), "1");
+  EXPECT_EQ(json::parse(ReadWholeFile(options.json))[1]["warnings"],
+            json::array({"no old constants file of this instrument in " + options.oldDcfDir}));
+}
+
+// A test whose calibration is incomplete is partial, not ok (with --strict it fails); a failed
+// test is labelled with the mode it was run in; a table that cannot be written to standard
+// output is a failure of the work.
+TEST(Campaign, PartialFailedAndUnwritableOutcomes) {
+  test::TempDir tmp, few;
+  for (const char* name : {"DSP.185", "W1010619.185", "W1110619.185", "W3110619.185"})
+    fs::copy_file(fs::path(kReal185) / name, few.path() / name);
+
+  CampaignOptions partial;
+  partial.directories = {kReal185};
+  for (int slot = 1; slot <= 20; ++slot)
+    partial.processing.uncheck.push_back("3:" + std::to_string(slot));
+  partial.csv = (tmp.path() / "p.csv").string();
+  partial.json = (tmp.path() / "p.json").string();
+  CampaignResult result = Campaign(partial);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(lines[0].rfind("partial " + kReal185 + "  instrument 185", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("tests 1, succeeded 0, partial 1, failed 0", 0), 0u) << lines[1];
+  EXPECT_EQ(ParseCsv(ReadWholeFile(partial.csv))[1].back(), "partial");
+  const json record = json::parse(ReadWholeFile(partial.json))[0];
+  EXPECT_EQ(record["status"], "partial");
+  EXPECT_TRUE(record["error"].is_null());
+
+  partial.processing.strict = true;
+  result = Campaign(partial);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ParseCsv(ReadWholeFile(partial.csv))[1].back(),
+            "the calibration is incomplete (--strict): slit 3 was not fitted, so the run has no "
+            "absorption summary.");
+
+  CampaignOptions cubic;
+  cubic.directories = {few.path().string()};
+  cubic.processing.cubic = true;
+  cubic.csv = (tmp.path() / "c.csv").string();
+  result = Campaign(cubic);
+  EXPECT_EQ(result.status, 1);
+  const auto rows = ParseCsv(ReadWholeFile(cubic.csv));
+  const auto mode = std::find(rows[0].begin(), rows[0].end(), "mode") - rows[0].begin();
+  EXPECT_EQ(rows[1][mode], "cubic");
+  EXPECT_NE(Lines(result.out)[0].find("  cubic  "), std::string::npos) << result.out;
+
+  CampaignOptions toFull;
+  toFull.directories = {kReal185};
+  toFull.csv = "-";
+  std::istringstream in;
+  std::ostringstream full, err;
+  full.setstate(std::ios::badbit);  // as standard output on a full disk
+  EXPECT_EQ(RunCampaignCommand(toFull, BatchHooks{}, in, full, err), 1);
+  EXPECT_NE(err.str().find("gratingcal: error: "), std::string::npos) << err.str();
 }
 
 TEST(Campaign, ReadsTheListFromStandardInputAndExpandsPatterns) {
@@ -259,14 +316,22 @@ TEST(Campaign, BadUsageIsRefusedBeforeAnyWork) {
   oldDir.oldDcfDir = (tmp.path() / "none").string();
   csvDir.csv = (tmp.path() / "no" / "t.csv").string();
   empty.directories = {"-"};
+  CampaignOptions day, oldDcf, plotDir, jobs;
+  day.directories = oldDcf.directories = plotDir.directories = jobs.directories = {kReal185};
+  day.processing.day = "400";
+  oldDcf.processing.oldDcf = tmp.Write("nonsense.dcf", "1 2 3\n");
+  plotDir.plot = (tmp.path() / "no" / "p.png").string();
+  jobs.jobs = 0;
   for (const Case& c :
        {Case{"--plot .txt", plot, ""}, Case{"--out missing", out, ""},
         Case{"--old-dcf-dir missing", oldDir, ""}, Case{"--csv in a missing directory", csvDir, ""},
-        Case{"empty list", empty, "\n"}, Case{"--csv and --json both -", bothOut, ""}}) {
+        Case{"empty list", empty, "\n"}, Case{"--csv and --json both -", bothOut, ""},
+        Case{"--day 400", day, ""}, Case{"--old-dcf not constants", oldDcf, ""},
+        Case{"--plot in a missing directory", plotDir, ""}, Case{"--jobs 0", jobs, ""}}) {
     const CampaignResult result = Campaign(c.options, c.stdinText);
     EXPECT_EQ(result.status, 2) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what << result.out;
-    EXPECT_EQ(result.err.rfind("gratingcal: ", 0), 0u) << c.what << result.err;
+    EXPECT_EQ(result.err.rfind("gratingcal: campaign ", 0), 0u) << c.what << result.err;
   }
 }
 
@@ -313,6 +378,30 @@ TEST(Campaign, TablesGoWhereTheirNamesPoint) {
   EXPECT_EQ(ParseCsv(ReadWholeFile(real.string())).size(), 2u);
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A text cell that a spreadsheet would run as a formula is quoted with an apostrophe in front;
+// numbers stay numbers; a name with control characters stays on its summary line.
+TEST(CampaignRow, CsvCellsAndSummaryLinesCarryNamesSafely) {
+  struct Case {
+    std::string directory;
+    std::string cell;  // the directory's cell as written
+  };
+  for (const Case& c :
+       {Case{"tests/t1", "tests/t1"}, Case{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        Case{"+1+2", "\"'+1+2\""}, Case{"-2+3", "\"'-2+3\""}, Case{"@SUM(A1)", "\"'@SUM(A1)\""},
+        Case{"\tx", "\"'\tx\""}, Case{"\rx", "\"'\rx\""}, Case{"-3", "-3"},
+        Case{"+1.5e3", "+1.5e3"}, Case{"a,b", "\"a,b\""}, Case{"a=b", "a=b"}}) {
+    const std::string line = CampaignCsvLine(FailedCampaignRow(c.directory, "=cmd|' /C calc'!A0"));
+    EXPECT_EQ(line.substr(0, c.cell.size() + 1), c.cell + ",") << c.directory;
+    EXPECT_NE(line.find(",\"'=cmd|' /C calc'!A0\"\n"), std::string::npos) << line;
+  }
+  const CampaignRow forged =
+      FailedCampaignRow("t\nok      forged\\\x1b[2J", "no scan file was loaded from t\nok");
+  EXPECT_EQ(
+      CampaignSummaryLine(forged),
+      "FAILED  t\\nok      forged\\\\\\x1b[2J  warnings 0  error: no scan file was loaded from "
+      "t\\nok\n");
 }
 
 TEST(CampaignInputs, ScanDaysOfNames) {

@@ -30,6 +30,10 @@ TEST(ProcessOptions, MistakesAreRefusedBeforeAnyWork) {
   const std::string fifo = (dir.path() / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string missing = (dir.path() / "missing").string();
+  // Every coefficient within its range, but each slit's wavelength turns back at step 50.
+  std::string constants;
+  for (int slit = 0; slit < 6; ++slit) constants += "2000\n0.01\n-0.0001\n";
+  const std::string nonsense = dir.Write("nonsense.dcf", constants);
   const struct {
     std::function<void(ProcessOptions&)> set;
     std::string message;
@@ -57,7 +61,20 @@ TEST(ProcessOptions, MistakesAreRefusedBeforeAnyWork) {
       {[&](auto& o) { o.dcf = missing + "/dcf1"; }, "does not exist."},
       {[&](auto& o) { o.dcf = dir.path().string(); }, "is a directory"},
       {[&](auto& o) { o.json = missing + "/run.json"; }, "does not exist."},
-      {[&](auto& o) { o.directory = missing; }, ": no such directory."},
+      {[&](auto& o) { o.directory = missing; }, "process " + missing + ": no such directory."},
+      {[&](auto& o) { o.directory = fifo; }, "process " + fifo + ": not a directory."},
+      {[](auto& o) { o.day = "abc"; }, "--day abc: expected a day of the year"},
+      {[](auto& o) { o.day = "400"; }, "--day 400:"},
+      {[](auto& o) { o.day = "0"; }, "--day 0:"},
+      {[&](auto& o) { o.oldDcf = nonsense; },
+       "--old-dcf " + nonsense +
+           ": not a dispersion-constants file: the dispersion of slit 1 "
+           "turns back at step 50, within the micrometer's steps 0 to 9999."},
+      {[](auto& o) {
+         o.json = "-";
+         o.pdf = "-";
+       },
+       "--json - and --pdf -: only one of them can go to standard output."},
   };
   for (const auto& c : cases) {
     ProcessOptions o = Options();
@@ -65,11 +82,23 @@ TEST(ProcessOptions, MistakesAreRefusedBeforeAnyWork) {
     c.set(o);
     const TestRun run = RunTest(o);
     EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_EQ(run.messages.rfind("gratingcal: ", 0), 0u) << run.messages;
+    EXPECT_EQ(run.messages.rfind("gratingcal: process ", 0), 0u) << run.messages;
     EXPECT_NE(run.messages.find(c.message), std::string::npos) << run.messages;
     EXPECT_TRUE(run.blocks.empty()) << c.message;  // nothing loaded
     EXPECT_FALSE(fs::exists(dir.path() / "run.json")) << c.message;
   }
+}
+
+// A day is typed as the three digits of the scan files' names.
+TEST(ProcessOptions, DayIsTheDayOfTheYear) {
+  ProcessOptions o = Options();
+  o.day = "106";
+  const TestRun day106 = RunTest(o);
+  EXPECT_NE(day106.blocks.find("W1010619.185"), std::string::npos) << day106.blocks;
+  o.day = "0106";
+  EXPECT_EQ(RunTest(o).blocks, day106.blocks);
+  o.day = "1";  // day 001, not every name with a 1 where the day begins (W1010619.185)
+  EXPECT_NE(RunTest(o).error.find("for day 1: no file of that day"), std::string::npos);
 }
 
 TEST(ProcessOptions, TheEndsOfEachRangeAreAccepted) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/test_run.h"
 #include "report/run_record.h"
@@ -138,6 +140,66 @@ TEST(RunOutcome, RecordHasItsDocumentedShape) {
   const double full = record["absorptionSummary"]["fullPrecision"]["ozone"];
   EXPECT_LE(shown, full);
   EXPECT_LT(full - shown, 1e-4);
+}
+
+// A run that got through with an incomplete calibration is partial (status 0, saved, "partial"
+// in the record); --strict makes it fail before anything is saved. An error of a slit's fit
+// names the slit.
+TEST(RunOutcome, IncompleteCalibrationsArePartialOrFailWithStrict) {
+  std::vector<std::string> slit3;
+  for (int slot = 1; slot <= 20; ++slot) slit3.push_back("3:" + std::to_string(slot));
+  const struct {
+    const char* what;
+    std::vector<std::string> uncheck;
+    const char* zero;
+    bool cubic, strict;
+    int status;
+    const char* recordStatus;
+    const char* says;  // in the messages
+  } cases[] = {
+      {"complete", {}, "", false, false, 0, "ok", ""},
+      {"slit 3 removed", slit3, "", false, false, 0, "partial",
+       "gratingcal: partial: slit 3 was not fitted, so the run has no absorption summary.\n"},
+      {"slit 3 removed, strict", slit3, "", false, true, 1, "failed",
+       "gratingcal: error: the calibration is incomplete (--strict): slit 3 was not fitted"},
+      {"beyond the tables",
+       {},
+       "9999",
+       false,
+       false,
+       0,
+       "partial",
+       "gratingcal: partial: Slit 1 at "},
+      {"beyond the tables, strict", {}, "9999", true, true, 1, "failed", "(--strict): Slit 1 at "},
+      {"cubic without the lines of slit 3", slit3, "", true, false, 1, "failed",
+       "gratingcal: error: Cannot fit the line widths of slit 3: cannot decompose a matrix with "
+       "fewer rows than columns: 0 rows (lines) for 2 columns (coefficients)."},
+  };
+  for (const auto& c : cases) {
+    test::TempDir out;
+    ProcessOptions o;
+    o.directory = kReal185;
+    o.uncheck = c.uncheck;
+    if (*c.zero) o.zero = {c.zero};
+    o.cubic = c.cubic;
+    o.strict = c.strict;
+    o.out = out.path().string();
+    o.json = (out.path() / "run.json").string();
+    const TestRun run = RunTest(o);
+    EXPECT_EQ(run.status, c.status) << c.what << run.messages;
+    EXPECT_NE(run.messages.find(c.says), std::string::npos) << c.what << run.messages;
+    const json record = json::parse(ReadWholeFile(o.json));
+    EXPECT_EQ(record["status"], c.recordStatus) << c.what;
+    EXPECT_EQ(fs::exists(out.path() / "lf"), c.status == 0) << c.what;  // strict saves nothing
+    if (*c.zero && c.status == 0) {
+      // The sums that the tables cannot give are null, never 0.
+      const json& full = record["absorptionSummary"]["fullPrecision"];
+      EXPECT_TRUE(full["ozone"].is_null()) << full;
+      EXPECT_TRUE(full["so2"].is_null()) << full;
+      EXPECT_NE(record["absorptionSummary"]["line"].get<std::string>().find("  n/a  n/a  n/a"),
+                std::string::npos);
+    }
+  }
 }
 
 }  // namespace

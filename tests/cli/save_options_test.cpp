@@ -142,6 +142,20 @@ TEST(SaveOptions, FailedSaveExitsWithOne) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("Warning! "), std::string::npos) << failed.err;
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lf19108.185"});
+
+  // A constants file that cannot be written: the reason, not the window's hint to choose
+  // another name, which nobody can at the console.
+  test::TempDir other;
+  fs::create_directory(other.path() / "dcf19108.185.dwl");
+  o.dcf = (other.path() / "dcf19108.185").string();
+  o.json.clear();
+  const CommandResult refused = Process(o);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("gratingcal: error: Cannot create the file " + o.dcf +
+                             ".dwl: it is a directory. Nothing was saved.\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.err.find("Please choose"), std::string::npos) << refused.err;
 }
 
 }  // namespace

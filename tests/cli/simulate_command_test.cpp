@@ -82,12 +82,15 @@ TEST(SimulateCommand, RefusesBadOptionsAndAUsedDirectory) {
   EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3,4,5,x"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--shift", "x"}).status, 2);
-  EXPECT_EQ(Simulate({dir + "/b", "--line-error", "-0.1"}).status, 1);
+  EXPECT_EQ(Simulate({dir + "/a", "--line-error", "-0.1"}).status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
   tmp.Write("keep.txt", "x");
   const RunResult used = Simulate({dir});
-  EXPECT_EQ(used.status, 1);
-  EXPECT_NE(used.err.find("is not empty"), std::string::npos) << used.err;
+  EXPECT_EQ(used.status, 2);  // refused before anything is written, as every option
+  EXPECT_NE(used.err.find(": not empty;"), std::string::npos) << used.err;
+  const RunResult file = Simulate({tmp.Write("file", "x")});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_NE(file.err.find(": not a directory."), std::string::npos) << file.err;
 }
 
 }  // namespace

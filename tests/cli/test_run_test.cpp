@@ -66,7 +66,7 @@ TEST(TestRun, WarningsAndErrorsAreGatheredToo) {
   const TestRun refused = RunTest(o);
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.error.find("missing"), std::string::npos);
-  EXPECT_EQ(refused.messages, refused.error + "\n");
+  EXPECT_EQ(refused.messages, "gratingcal: process " + refused.error + "\n");
 }
 
 TEST(TestRun, RunsOfDifferentTestsAtOnceGiveTheirOwnResults) {

@@ -177,8 +177,10 @@ TEST_F(DcfChoosers, CancelAndFilesThatCannotBeOpened) {
   EXPECT_EQ(m.controls.OldDCFname.text, good);
   EXPECT_EQ(m.oldDcf.c, old.c);
   ASSERT_EQ(op.warnings.size(), 3u);
-  EXPECT_EQ(op.warnings[0],
-            "Cannot use " + missing + " as a dispersion-constants file: it cannot be opened (No such file or directory).");
+  EXPECT_EQ(
+      op.warnings[0],
+      "Cannot use " + missing +
+          " as a dispersion-constants file: it cannot be opened (No such file or directory).");
 }
 
 // A file without the constants layout is refused with the file and its problem named, and
@@ -196,6 +198,10 @@ TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
   cubicLayout.c[2] = {3e-10, 2933, 0.07};
   DispersionConstants steep = SampleConstants();
   steep.c[0][1] = 0.5;
+  // Every coefficient within its range, but the wavelength turns back at step 50: no step gives
+  // the lamp lines above it.
+  DispersionConstants turning = SampleConstants();
+  turning.c[4] = {2000, 0.01, -1e-4};
   struct Case {
     std::string path;
     std::string problem;
@@ -207,6 +213,8 @@ TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
       {WriteDcf("cubic.185", cubicLayout),
        "the constant term of slit 2 is 3e-10, outside 2000 to 4500."},
       {WriteDcf("steep.185", steep), "the linear term of slit 0 is 0.5, outside 0.01 to 0.2."},
+      {WriteDcf("turning.185", turning),
+       "the dispersion of slit 4 turns back at step 50, within the micrometer's steps 0 to 9999."},
   };
   for (const Case& c : cases) {
     op.warnings.clear();
@@ -224,7 +232,7 @@ TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
     EXPECT_EQ(m.dcf2Name, good);
   }
   std::string problem;
-  EXPECT_FALSE(LoadOldDcf(m, cases[3].path, &problem));
+  EXPECT_FALSE(LoadOldDcf(m, cases[4].path, &problem));
   EXPECT_EQ(problem, op.warnings[0]);
 }
 

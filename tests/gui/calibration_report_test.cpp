@@ -227,7 +227,7 @@ class CalibrationReportTest : public QObject {
     QVERIFY(Text(pdf).contains(QStringLiteral("cubic: all slits")));
     // A folder that does not exist is refused before any work.
     QCOMPARE(run(dir.filePath("no/r.pdf"), &errors), 2);
-    QVERIFY(errors.startsWith(QStringLiteral("gratingcal: --pdf")));
+    QVERIFY(errors.startsWith(QStringLiteral("gratingcal: process --pdf")));
 
     // With a save, the report is one file of the save's set: the record lists it last, and a
     // report named as a file of the save refuses the whole set, which leaves nothing behind.

@@ -33,9 +33,10 @@ void PutScan(Model& m, int slit, int slot, double wavelength, double centre, dou
   if (slot > m.lineCount) m.lineCount = slot;
 }
 
-// A quadratic dispersion per slit, some 31 Angstrom between neighbouring slits.
+// A quadratic dispersion per slit, some 31 Angstrom between neighbouring slits: at the ozone
+// step 2807 slit 0 sees 3032 Angstrom and slit 5 3187, within every cross-section table.
 double TrueWavelength(int slit, double step) {
-  return 2450.0 + 31.0 * slit + 0.25 * step - 3.0e-6 * step * step;
+  return 2354.0 + 31.0 * slit + 0.25 * step - 3.0e-6 * step * step;
 }
 
 // `lines` scans on every slit, at steps 1200, 1500, ... (the first `lines` of them).

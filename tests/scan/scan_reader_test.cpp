@@ -295,6 +295,38 @@ TEST_F(ReaderTest, UnreadableHeaderNumbersRefuseTheScan) {
   EXPECT_EQ(m.controls.CalStep.text, "138");
 }
 
+// The header's steps are held to the micrometer's 0 to 9999, as the typed ones are: a header
+// beyond them refuses the scan, naming the file, instead of reaching the constants files.
+TEST_F(ReaderTest, HeaderStepsBeyondTheMicrometerRefuseTheScan) {
+  struct Case {
+    int calStep, zero;
+    const char* why;  // "" when the scan is read
+  };
+  for (const Case& k : {Case{0, 9999, ""}, Case{9999, 0, ""},
+                        Case{10000, 2669, "its cal step 10000 lies outside 0 to 9999"},
+                        Case{138, -1, "its zero step -1 lies outside 0 to 9999"},
+                        Case{-1000000000, 1000000000, "its cal step -1000000000 lies outside"}}) {
+    Model fresh;
+    fresh.controls.UpDown1.position = 20;
+    ScriptedOperator person;
+    TempDir d;
+    d.Write("DSP.185", HeaderText(k.calStep, k.zero));
+    LineScan scan;
+    const bool read = ReadScanFile(
+        fresh, person, d.Write("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
+        scan);
+    EXPECT_EQ(read, *k.why == 0) << k.calStep << " " << k.zero;
+    if (read) continue;
+    ASSERT_EQ(person.warnings.size(), 1u);
+    EXPECT_EQ(
+        person.warnings[0].rfind("Cannot use the header file DSP.185: " + std::string(k.why), 0),
+        0u)
+        << person.warnings[0];
+    EXPECT_EQ(fresh.controls.CalStep.text, "138");
+    EXPECT_EQ(fresh.controls.ZERO.text, "2669");
+  }
+}
+
 TEST_F(ReaderTest, HeaderSkipsLongLinesNineteenCharactersAtATime) {
   // The first line of 25 characters takes two of the three skipped reads.
   dir.Write("dsp.185", "1234567890123456789012345\r\nsecond\r\n1020\r\n1733\r\n");
