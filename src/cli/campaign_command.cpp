@@ -24,6 +24,7 @@
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
 #include "render/chart_format.h"
+#include "report/calibration_summary.h"
 #include "shell/byte_file.h"
 #include "shell/format.h"
 #include "shell/model.h"
@@ -39,8 +40,10 @@ namespace {
 struct Outcome {
   CampaignRow row;
   std::optional<nlohmann::ordered_json> record;
-  // The processed model for the calibration report, which is drawn on the main thread.
+  // The processed model for the calibration report, which is drawn on the main thread, and what
+  // the report tells of the run besides.
   std::shared_ptr<const Model> model;
+  RunNotes notes;
 };
 
 // Runs the tests on worker threads and hands out their outcomes in the order given. A worker
@@ -247,8 +250,10 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
         warnings.insert(warnings.begin(), warning);
       }
     }
+    RunNotes notes;
+    if (run.model) notes = ReportNotes(run.files, run.warnings);
     Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record),
-                    std::move(run.model)};
+                    std::move(run.model), std::move(notes)};
     return outcome;
   };
 
@@ -268,7 +273,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
         const std::string path = ReportPath(options.pdfDir, names[i]);
         std::string pdf, error;
         try {
-          if (renderReport(*outcome.model, &pdf, &error)) {
+          if (renderReport(*outcome.model, outcome.notes, &pdf, &error)) {
             WriteFile(path, pdf, out);
             if (outcome.record) (*outcome.record)["savedFiles"].push_back(path);
           } else {

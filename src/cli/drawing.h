@@ -15,6 +15,7 @@
 namespace gc {
 
 struct Model;
+struct RunNotes;
 
 // One test of a campaign on the chart of ozone sums against the date.
 struct OzoneSumPoint {
@@ -35,9 +36,11 @@ struct DrawingEntries {
   // instrument. False, with the reason written to `err`, when the file cannot be written.
   bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
                        std::ostream& err);
-  // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test, its PDF's
-  // bytes to `pdf`. False, with the reason in `error`, when it cannot be drawn.
-  bool (*calibrationReport)(const Model& m, std::string* pdf, std::string* error);
+  // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test with the
+  // run's refused scans and warnings, its PDF's bytes to `pdf`. False, with the reason in
+  // `error`, when it cannot be drawn.
+  bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
+                            std::string* error);
 };
 
 // The report renderer of `--pdf` and `--pdf-dir`: the drawing module's, loaded when the first

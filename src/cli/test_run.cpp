@@ -15,6 +15,7 @@
 #include "dcf/ozone_marks.h"
 #include "process/old_test.h"
 #include "process/processing_driver.h"
+#include "report/calibration_summary.h"
 #include "report/dcf_files.h"
 #include "report/run_record.h"
 #include "report/save_command.h"
@@ -144,7 +145,8 @@ bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
 bool ApplyOldTest(Model& m, const ProcessOptions& options, RunContext& run) {
   if (options.oldTest.empty()) return true;
   OldTestRun old = ProcessOldTest(options.oldTest, m, options.ignoreStepWarnings);
-  for (const std::string& w : old.warnings) run.op.Warning("Old test " + options.oldTest + ": " + w);
+  for (const std::string& w : old.warnings)
+    run.op.Warning("Old test " + options.oldTest + ": " + w);
   if (!old.model) {
     run.Fail("the old test " + options.oldTest + " cannot be processed: " + old.error);
     return false;
@@ -252,9 +254,10 @@ bool AddReport(const Model& m, const ProcessOptions& options, const ReportRender
                RunContext& run) {
   if (options.pdf.empty()) return true;
   std::string pdf, error;
+  const RunNotes notes = ReportNotes(run.run.files, run.op.warnings());
   if (!renderReport) {
     error = "this build cannot draw the calibration report " + options.pdf + ".";
-  } else if (renderReport(m, &pdf, &error)) {
+  } else if (renderReport(m, notes, &pdf, &error)) {
     run.pending.push_back({options.pdf, std::move(pdf)});
     run.run.savedFiles.push_back(options.pdf);
     return true;
@@ -373,6 +376,15 @@ void Run(const ProcessOptions& options, bool wantRecord, const ReportRenderer& r
 }
 
 }  // namespace
+
+RunNotes ReportNotes(const std::vector<LoadedFile>& files,
+                     const std::vector<std::string>& warnings) {
+  RunNotes notes;
+  for (const LoadedFile& f : files)
+    if (!f.stored) notes.refusedScans.push_back({f.name, f.why});
+  notes.warnings = warnings;
+  return notes;
+}
 
 TestRun RunTest(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
                 bool keepModel) {

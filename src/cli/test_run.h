@@ -34,10 +34,18 @@ struct TestRun {
 };
 
 struct Model;
+struct RunNotes;
 
-// Draws the calibration report of a processed model: the PDF's bytes to `pdf`; false, with the
-// reason in `error`, when it cannot. The drawing layer lends it.
-using ReportRenderer = std::function<bool(const Model& m, std::string* pdf, std::string* error)>;
+// Draws the calibration report of a processed model with the run's refused scans and warnings:
+// the PDF's bytes to `pdf`; false, with the reason in `error`, when it cannot. The drawing layer
+// lends it.
+using ReportRenderer = std::function<bool(const Model& m, const RunNotes& notes, std::string* pdf,
+                                          std::string* error)>;
+
+// What the calibration report tells of a run besides the model: the files not stored and why,
+// and the warnings given.
+RunNotes ReportNotes(const std::vector<LoadedFile>& files,
+                     const std::vector<std::string>& warnings);
 
 // Runs one test. The record is made when `options.json` names a file (which then gets it) or
 // `wantRecord` asks for it. With `options.pdf`, `renderReport` draws the report (an error when

@@ -14,6 +14,7 @@
 #include "gui/qt_operator.h"
 #include "render/calibration_report.h"
 #include "render/ozone_plot.h"
+#include "report/calibration_summary.h"
 #include "shell/model.h"
 
 namespace {
@@ -70,9 +71,10 @@ bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::strin
   });
 }
 
-bool CalibrationReport(const gc::Model& m, std::string* pdf, std::string* error) {
+bool CalibrationReport(const gc::Model& m, const gc::RunNotes& notes, std::string* pdf,
+                       std::string* error) {
   return Offscreen(
-      [&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), pdf, error); });
+      [&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), pdf, error, &notes); });
 }
 
 constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, CalibrationReport};

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QDate>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -12,7 +11,6 @@
 #include <iostream>
 #include <memory>
 
-#include "dcf/comparison_chart.h"
 #include "gui/chart_export.h"
 #include "gui/chart_view.h"
 #include "gui/residual_charts.h"
@@ -67,6 +65,9 @@ Series PointSeries(std::string title, Rgb colour) {
 Chart ResidualChart(const Model& m, const Chart& design, ResidualAxis axis,
                     const char* bottomTitle) {
   Chart chart = BuildResidualDisplay(m, design, axis).chart;
+  // The window's design misspells its residual charts' titles.
+  if (const auto at = chart.title.find("Fitiing"); at != std::string::npos)
+    chart.title.replace(at, 7, "Fitting");
   chart.titleFontSize = 9;
   chart.bottom.title = bottomTitle;
   chart.left.title = "Residual (Å)";
@@ -81,26 +82,87 @@ QString OrDash(const std::optional<double>& v, int decimals) {
   return v ? Fixed(*v, decimals) : QStringLiteral("-");
 }
 
-// Page 1: the test, its settings, the fit in brief and the absorption figures.
-void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
-               const ReportInfo& info) {
+const QColor kAlarm(180, 0, 0);
+const QColor kGood(0, 110, 0);
+const QColor kNote(60, 60, 60);
+// The unit of an absorption coefficient: decadic, per atmosphere-centimetre.
+const QString kPerAtmCm = QStringLiteral("(atm cm)⁻¹");
+
+QString Coefficient(double c) {
+  return QString::asprintf("%g", c);
+}
+
+// The new calibration: in the cubic mode the cubic fit, which every figure at the ozone step
+// comes from, and the economised quadratic that the constants file holds, each with its own
+// wavelength at the step; in the quadratic mode the one quadratic.
+void CalibrationTables(ReportPages& pages, const CalibrationSummary& s) {
+  const NewCalibration& c = *s.calibration;
+  const QString at = QStringLiteral("λ at step %1 (Å)").arg(s.measurementStep);
+  if (c.cubic) {
+    const bool offsets = c.offsetCorrections.size() == kSlitCount;
+    std::vector<TableRow> rows;
+    for (int slit = 0; slit < kSlitCount; ++slit) {
+      TableRow row{{SlitName(slit)}};
+      for (double k : (*c.cubic)[slit]) row.cells << Coefficient(k);
+      row.cells << Fixed(c.fitWavelength[slit], 3)
+                << (offsets ? Q(c.offsetCorrections[slit]) : QString());
+      rows.push_back(std::move(row));
+    }
+    pages.Heading(QStringLiteral("New calibration: cubic fit (the cubic file)"));
+    pages.Table({{"Slit", 0.8, Qt::AlignLeft},
+                 {"c0 (Å)", 1.3},
+                 {"c1 (Å/step)", 1.3},
+                 {"c2 (Å/step²)", 1.3},
+                 {"c3 (Å/step³)", 1.3},
+                 {at, 1.8},
+                 {offsets ? "Offset ×100" : "", 1.2}},
+                rows);
+  }
+  std::vector<TableRow> rows;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    TableRow row{{SlitName(slit)}};
+    for (double k : c.constants[slit]) row.cells << Coefficient(k);
+    row.cells << Fixed(c.constantsWavelength[slit], 3);
+    if (c.cubic)
+      row.cells << QString::asprintf("%+.3f", c.constantsWavelength[slit] - c.fitWavelength[slit]);
+    rows.push_back(std::move(row));
+  }
+  pages.Heading(c.cubic ? QStringLiteral("New constants: economised quadratic (the constants file)")
+                        : QStringLiteral("New constants: quadratic fit (the constants file)"));
+  std::vector<TableColumn> columns = {{"Slit", 0.8, Qt::AlignLeft},
+                                      {"c0 (Å)", 1.3},
+                                      {"c1 (Å/step)", 1.3},
+                                      {"c2 (Å/step²)", 1.3},
+                                      {at, 1.5}};
+  if (c.cubic) columns.push_back({"− cubic (Å)", 1.2});
+  pages.Table(columns, rows);
+  if (c.cubic)
+    pages.Paragraph(QStringLiteral("Every figure at the ozone step is the cubic fit's; the "
+                                   "constants file holds its economised quadratic over steps 0 to "
+                                   "10000."),
+                    kNote, 8);
+}
+
+// Page 1: the test, its settings, the quality of its figures, the fit in brief, the new
+// calibration and the absorption figures.
+void FirstPage(ReportPages& pages, const CalibrationSummary& s, const ReportInfo& info) {
   const CalibrationUncertainty& u = *s.uncertainty;
   pages.Title(QStringLiteral("Dispersion test: calibration report"));
   std::vector<std::pair<QString, QString>> facts = {
       {"Instrument", Q(s.instrument)},
       {"Test folder", Q(s.directory)},
       {"Scan days", s.scanDays.empty() ? QStringLiteral("-") : Q(s.scanDays)},
-      {"ZERO", Q(s.zero)},
-      {"CalStep", Q(s.calStep)},
-      {"Mode", m.processedCubic < 0 ? QStringLiteral("not processed")
-               : s.cubic            ? QStringLiteral("cubic: all slits through the grating model")
-                                    : QStringLiteral("quadratic per slit")},
+      {"ZERO, CalStep", QStringLiteral("%1, %2").arg(Q(s.zero), Q(s.calStep))},
+      {"Mode", s.cubic ? QStringLiteral("cubic: all slits through the grating model")
+                       : QStringLiteral("quadratic per slit")},
       {"Cross-sections", Q(s.crossSections)},
   };
-  if (!s.oldFile.empty()) facts.push_back({"Old constants", Q(s.oldFile)});
-  facts.push_back({"Program", QStringLiteral("gratingcal %1").arg(Q(info.version))});
-  facts.push_back({"Report date", Q(info.date)});
+  if (!s.oldKind.empty()) facts.push_back({Q(s.oldKind), Q(s.oldSource)});
+  facts.push_back(
+      {"Program, date",
+       QStringLiteral("gratingcal %1, report of %2").arg(Q(info.version), Q(info.date))});
   pages.Facts(facts);
+  pages.Paragraph(Q(s.quality), u.cautions.empty() ? kGood : kAlarm);
 
   if (!s.skippedSlits.empty()) {
     QStringList slits;
@@ -108,28 +170,17 @@ void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
     pages.Paragraph(QStringLiteral("Skipped: slit %1 had fewer than 3 checked lines and was not "
                                    "fitted in this run.")
                         .arg(slits.join(QStringLiteral(", "))),
-                    QColor(180, 0, 0));
+                    kAlarm);
   }
 
   pages.Heading(QStringLiteral("Fit"));
   std::vector<TableRow> fitRows;
   for (int slit = 0; slit < kSlitCount; ++slit) {
-    int stored = 0, used = 0, red = 0;
-    double sum = 0;
-    for (const ReportLine& line : s.lines[slit]) {
-      ++stored;
-      if (line.red) ++red;
-      if (line.checked && line.residual) {
-        ++used;
-        sum += *line.residual * *line.residual;
-      }
-    }
-    const bool skipped =
-        std::find(s.skippedSlits.begin(), s.skippedSlits.end(), slit) != s.skippedSlits.end();
-    fitRows.push_back({{SlitName(slit), QString::number(stored), QString::number(used),
-                        used ? Fixed(std::sqrt(sum / used), 3) : QStringLiteral("-"),
-                        QString::number(red), skipped ? QStringLiteral("skipped") : QString()},
-                       skipped ? QColor(180, 0, 0) : QColor(Qt::black)});
+    const SlitFitFacts& f = s.fit[slit];
+    fitRows.push_back(
+        {{SlitName(slit), QString::number(f.stored), QString::number(f.used), OrDash(f.rms, 3),
+          QString::number(f.red), f.skipped ? QStringLiteral("skipped") : QString()},
+         f.skipped ? kAlarm : QColor(Qt::black)});
   }
   pages.Table({{"Slit", 1, Qt::AlignLeft},
                {"Lines stored", 1.2},
@@ -139,96 +190,192 @@ void FirstPage(ReportPages& pages, const Model& m, const CalibrationSummary& s,
                {"", 1.4, Qt::AlignLeft}},
               fitRows);
 
-  // The constants a save writes into the dispersion-constants file, and the cubic fit's
-  // slit-offset corrections.
-  if (s.absorption) {
-    const DispersionConstants fresh = NewConstants(m);
-    const bool offsets = s.cubic && m.controls.Fit.lines.size() == kSlitCount;
-    std::vector<TableRow> rows;
-    for (int slit = 0; slit < kSlitCount; ++slit) {
-      TableRow row{{SlitName(slit)}};
-      for (double c : fresh.c[slit]) row.cells << QString::asprintf("%g", c);
-      row.cells << (offsets ? Q(m.controls.Fit.lines[slit]) : QString());
-      rows.push_back(std::move(row));
-    }
-    pages.Heading(QStringLiteral("New constants"));
-    pages.Table({{"Slit", 1, Qt::AlignLeft},
-                 {"c0 (Å)", 1.4},
-                 {"c1 (Å/step)", 1.4},
-                 {"c2 (Å/step²)", 1.4},
-                 {offsets ? "Offset correction ×100" : "", 1.8}},
-                rows);
-  }
+  if (s.calibration) CalibrationTables(pages, s);
 
-  pages.Heading(QStringLiteral("Absorption at ZERO + CalStep (step %1)").arg(s.measurementStep));
+  pages.Heading(QStringLiteral("Absorption at ZERO + CalStep (step %1), %2")
+                    .arg(s.measurementStep)
+                    .arg(s.cubic ? QStringLiteral("cubic fit") : QStringLiteral("quadratic fit")));
   if (!s.absorption) {
     pages.Paragraph(QStringLiteral("No absorption summary: the last run did not fit every slit "
                                    "from 1 to 5."),
-                    QColor(180, 0, 0));
-  } else {
-    const AbsorptionTable& a = *s.absorption;
-    std::vector<TableRow> rows;
-    for (int slit = 0; slit < kSlitCount; ++slit)
-      rows.push_back({{SlitName(slit), Q(a.wavelength[slit]), OrDash(u.slits[slit].u, 3),
-                       Fixed(a.resolution[slit], 2), Fixed(a.ozoneAbsorption[slit], 4),
-                       Fixed(a.so2Absorption[slit], 4)}});
-    pages.Table({{"Slit", 1, Qt::AlignLeft},
-                 {"Wavelength (Å)", 1.5},
-                 {"u (Å)", 1},
-                 {"Resolution (Å)", 1.5},
-                 {"Ozone abs. (1/cm)", 1.7},
-                 {"SO2 abs. (1/cm)", 1.7}},
-                rows);
-    // The sums as the Abs. line gives them, with their standard uncertainties from the fits'
-    // covariance; a sum without one says why.
-    const auto sumRow = [](const char* name, const std::string& value, const SumUncertainty& su) {
-      return TableRow{{name, Q(value), su.u ? Fixed(*su.u, 4) : QStringLiteral("-"),
-                       su.u ? QString() : Q(su.why)}};
-    };
-    pages.Table(
-        {{"Sum", 2, Qt::AlignLeft}, {"Value", 1}, {"Uncertainty", 1.1}, {"", 2.6, Qt::AlignLeft}},
-        {sumRow("Ozone (ozone weighting)", a.ozoneSum, u.ozone),
-         sumRow("SO2 (SO2 weighting)", a.so2Sum, u.so2),
-         sumRow("Ozone in SO2 (SO2 weighting)", a.ozoneInSo2Sum, u.ozoneInSo2)});
-    pages.Paragraph(QStringLiteral("Abs. line: %1").arg(Q(m.controls.Absorp.lines.back())),
-                    QColor(60, 60, 60), 8);
+                    kAlarm);
+    return;
   }
+  const AbsorptionTable& a = *s.absorption;
+  std::vector<TableRow> rows;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    rows.push_back({{SlitName(slit), Fixed(a.wavelength[slit], 3), OrDash(u.slits[slit].u, 3),
+                     Fixed(a.resolution[slit], 3), Fixed(a.ozoneAbsorption[slit], 4),
+                     Fixed(a.so2Absorption[slit], 4)}});
+  pages.Table({{"Slit", 0.8, Qt::AlignLeft},
+               {"Wavelength (Å)", 1.4},
+               {"u (Å)", 0.8},
+               {"Resolution (Å)", 1.4},
+               {"Ozone abs. " + kPerAtmCm, 2.2},
+               {"SO2 abs. " + kPerAtmCm, 2.2}},
+              rows);
+  // The sums with their standard uncertainties from the fits' covariance, rounded as the
+  // uncertainty block rounds them; a sum without one says why.
+  const auto sumRow = [](const char* name, const SumUncertainty& su) {
+    return TableRow{{name, Fixed(su.value, 4), su.u ? Fixed(*su.u, 4) : QStringLiteral("-"),
+                     su.u ? QString() : Q(su.why)}};
+  };
+  pages.Table(
+      {{"Sum", 2, Qt::AlignLeft}, {"Value", 1}, {"Uncertainty", 1.1}, {"", 2.6, Qt::AlignLeft}},
+      {sumRow("Ozone (ozone weighting)", u.ozone), sumRow("SO2 (SO2 weighting)", u.so2),
+       sumRow("Ozone in SO2 (SO2 weighting)", u.ozoneInSo2)});
+  pages.Paragraph(
+      QStringLiteral("Figures above rounded; the Abs. line truncates them: %1").arg(Q(a.line)),
+      kNote, 8);
+}
 
-  if (!s.oldFile.empty()) {
-    pages.Heading(QStringLiteral("Comparison with the old constants"));
-    if (!s.comparison) {
-      pages.Paragraph(QStringLiteral("No comparison: the last run is not complete."));
-    } else {
-      const std::optional<OldConstantsComparison>& z = u.comparison;
-      std::vector<TableRow> rows;
-      for (int slit = 0; slit < kSlitCount; ++slit) {
-        const SlitComparison& c = (*s.comparison)[slit];
-        const std::optional<double> zs = z ? z->z[slit] : std::nullopt;
-        const bool significant = zs && std::fabs(*zs) >= 2.0;
-        rows.push_back({{SlitName(slit), Fixed(c.newWavelength, 3), Fixed(c.oldWavelength, 3),
-                         Fixed(c.difference, 3), Fixed(c.differenceSteps, 2), OrDash(zs, 1)},
-                        significant ? QColor(180, 0, 0) : QColor(Qt::black)});
-      }
-      pages.Table({{"Slit", 1, Qt::AlignLeft},
-                   {"New wavelength (Å)", 1.6},
-                   {"Old wavelength (Å)", 1.6},
-                   {"New − old (Å)", 1.4},
-                   {"New − old (steps)", 1.4},
-                   {"z", 0.8}},
-                  rows);
-      if (z) {
-        pages.Paragraph(
-            QStringLiteral("Ozone sum with the old wavelengths: %1, new − old %2%3.")
-                .arg(Fixed(z->oldOzone, 4), Fixed(z->ozoneDifference, 4),
-                     z->ozoneZ ? QStringLiteral(" (z = %1)").arg(Fixed(*z->ozoneZ, 1)) : QString()),
-            QColor(60, 60, 60), 8.5);
-        pages.Paragraph(QStringLiteral("Verdict: %1").arg(Q(z->verdict)),
-                        z->significant ? QColor(180, 0, 0) : QColor(0, 110, 0));
-      }
-      pages.Paragraph(QStringLiteral("z: the difference over its combined standard uncertainty "
-                                     "(both sides); |z| of 2 or more in red."),
-                      QColor(60, 60, 60), 8);
-    }
+// The comparison chart: per slit new - old in steps of the new dispersion against the new
+// wavelength, over the steps of the slit's lines; the table's figure at the ozone step marked.
+Chart ComparisonChart(const ComparisonSummary& c) {
+  Chart chart;
+  chart.title = "New − old in steps of the new dispersion";
+  chart.titleFontSize = 9;
+  chart.bottom.title = "Wavelength (Å)";
+  chart.bottom.format = "0";
+  chart.left.title = "New − old (steps)";
+  chart.left.format = "0.00";
+  chart.right.visible = false;
+  Series marks = PointSeries("At the ozone step", colours::kBlack);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    Series line;
+    line.name = line.title = "Slit " + std::to_string(slit);
+    line.colour = SlitColour(slit);
+    line.penWidth = 2;
+    for (const auto& [w, d] : c.curves[slit].points) line.Add(w, d, line.colour);
+    chart.series.push_back(std::move(line));
+    marks.Add(c.curves[slit].stepWavelength, c.curves[slit].stepDifference, SlitColour(slit));
+  }
+  chart.series.push_back(std::move(marks));
+  return chart;
+}
+
+// Page 2 with an old calibration: what was compared, per slit and for the ozone sum, the joint
+// test and its verdict, and the chart of the same differences.
+void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
+  pages.NewPage();
+  pages.Heading(QStringLiteral("Comparison with the old calibration"));
+  if (!s.comparison) {
+    pages.Facts({std::pair{Q(s.oldKind), Q(s.oldSource)}});
+    pages.Paragraph(QStringLiteral("No comparison: the last run is not complete."), kAlarm);
+    return;
+  }
+  const ComparisonSummary& cs = *s.comparison;
+  const OldConstantsComparison& c = cs.figures;
+  std::vector<std::pair<QString, QString>> facts = {
+      {"Compared",
+       QStringLiteral("new %1 against old %2").arg(Q(c.newRepresentation), Q(c.oldRepresentation))},
+      {"Old source", Q(c.oldSource)}};
+  if (!c.oldUncertaintyKnown)
+    facts.push_back(
+        {"Old file",
+         QStringLiteral("date %1, ZERO %2, CalStep %3")
+             .arg(c.oldDate.empty() ? QStringLiteral("-") : Q(c.oldDate),
+                  c.oldZero ? QString::asprintf("%g", *c.oldZero) : QStringLiteral("-"),
+                  c.oldCalStep ? QString::asprintf("%g", *c.oldCalStep) : QStringLiteral("-"))});
+  facts.push_back({"Old uncertainty",
+                   c.oldUncertaintyKnown
+                       ? QStringLiteral("known: the old test's own fit")
+                       : QStringLiteral("assumed: equal to the new one plus the file's rounding")});
+  pages.Facts(facts);
+
+  std::vector<TableRow> rows;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    const SlitComparison& r = cs.slits[slit];
+    const bool large = r.z && std::fabs(*r.z) >= 2.0;
+    rows.push_back(
+        {{SlitName(slit), Fixed(r.newWavelength, 3), Fixed(r.oldWavelength, 3),
+          QString::asprintf("%+.3f", r.difference), QString::asprintf("%+.2f", r.differenceSteps),
+          OrDash(r.combinedU, 3), r.z ? QString::asprintf("%+.1f", *r.z) : QStringLiteral("-")},
+         large ? kAlarm : QColor(Qt::black)});
+  }
+  pages.Table({{"Slit", 0.8, Qt::AlignLeft},
+               {"New λ (Å)", 1.4},
+               {"Old λ (Å)", 1.4},
+               {"New − old (Å)", 1.4},
+               {"New − old (steps)", 1.7},
+               {"Combined u (Å)", 1.5},
+               {"z", 0.7}},
+              rows);
+  pages.Table(
+      {{"Ozone sum", 1.4, Qt::AlignLeft},
+       {"Old", 1},
+       {"New − old", 1},
+       {"u", 0.9},
+       {"z", 0.7},
+       {"Total ozone change", 1.6}},
+      {{{"From the wavelengths", Fixed(c.oldOzone, 4),
+         QString::asprintf("%+.4f", c.ozoneDifference), OrDash(c.ozoneU, 4),
+         c.ozoneZ ? QString::asprintf("%+.1f", *c.ozoneZ) : QStringLiteral("-"),
+         c.totalOzoneChangePercent ? QString::asprintf("%+.2f %%", *c.totalOzoneChangePercent)
+                                   : QStringLiteral("-")}}});
+  pages.Paragraph(QStringLiteral("Joint test of the slits: %1.").arg(Q(cs.chiSquare)));
+  pages.Paragraph(QStringLiteral("Verdict: %1").arg(Q(c.verdict)), c.significant ? kAlarm : kGood);
+  pages.Paragraph(
+      QStringLiteral("Same step on both sides, ZERO + CalStep of the new test. Combined u: both "
+                     "sides' uncertainties and the old file's rounding; z = (new − old) / "
+                     "combined u, |z| of 2 or more in red. The ozone sum's difference comes from "
+                     "the wavelengths alone (the new resolutions on both sides); total ozone "
+                     "changes by the per cent given when the new calibration replaces the old."),
+      kNote, 8);
+
+  ChartView view;
+  DrawChartData(pages, view, ComparisonChart(cs),
+                pages.Take(std::min(110.0, pages.RemainingMm() - 12)));
+  pages.Skip(2);
+  pages.Paragraph(QStringLiteral("Per slit over the steps of its lines, the same two "
+                                 "representations as the table; squares: the table's "
+                                 "figures at step %1.")
+                      .arg(s.measurementStep),
+                  kNote, 8);
+}
+
+// What the run said besides its figures, after the line tables: the lines the operator left
+// unchecked, the scans the loads refused and the warnings. What has nothing to list is said in one
+// sentence.
+void NotesSection(ReportPages& pages, const CalibrationSummary& s) {
+  QStringList none;
+  if (s.uncheckedLines.empty()) none << QStringLiteral("every stored line was checked");
+  if (!s.notes)
+    none << QStringLiteral(
+        "refused scans and warnings are not kept by the window, which showed "
+        "them as they came");
+  else if (s.notes->refusedScans.empty())
+    none << QStringLiteral("no scan file was refused");
+  if (s.notes && s.notes->warnings.empty()) none << QStringLiteral("no warnings");
+  pages.Need(12);
+  pages.Paragraph(QStringLiteral("Run notes") +
+                      (none.isEmpty() ? QString() : QStringLiteral(": ") + none.join("; ") + "."),
+                  Qt::black, 10);
+  if (!s.uncheckedLines.empty()) {
+    std::vector<TableRow> rows;
+    for (const UncheckedLine& l : s.uncheckedLines)
+      rows.push_back({{SlitName(l.slit), QString::number(l.slot), Q(l.file), Fixed(l.wavelength, 3),
+                       l.red ? QStringLiteral("red") : QString()},
+                      l.red ? QColor(200, 0, 0) : QColor(Qt::black)});
+    pages.Paragraph(QStringLiteral("Lines unchecked by the operator (not used in the fit):"),
+                    Qt::black, 9);
+    pages.Table({{"Slit", 0.8, Qt::AlignLeft},
+                 {"Slot", 0.6},
+                 {"File", 2, Qt::AlignLeft},
+                 {"Wavelength (Å)", 1.3},
+                 {"", 0.6, Qt::AlignLeft}},
+                rows, 8);
+  }
+  if (s.notes && !s.notes->refusedScans.empty()) {
+    std::vector<TableRow> rows;
+    for (const RefusedScan& r : s.notes->refusedScans)
+      rows.push_back({{Q(r.file), Q(r.reason)}, kAlarm});
+    pages.Paragraph(QStringLiteral("Scan files refused:"), Qt::black, 9);
+    pages.Table({{"File", 1, Qt::AlignLeft}, {"Why", 4, Qt::AlignLeft}}, rows, 8);
+  }
+  if (s.notes && !s.notes->warnings.empty()) {
+    pages.Paragraph(QStringLiteral("Warnings:"), Qt::black, 9);
+    for (const std::string& w : s.notes->warnings) pages.Paragraph(Q(w), kAlarm, 8);
   }
 }
 
@@ -277,6 +424,7 @@ void FitPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
                     Qt::black, 10);
     if (!rows.empty()) pages.Table(columns, rows, 8);
   }
+  NotesSection(pages, s);
 }
 
 // Page 3: the candidate cal steps.
@@ -293,7 +441,7 @@ void CandidatePages(ReportPages& pages, const CalibrationSummary& s, int calStep
   chart.bottom.title = "Cal step";
   chart.bottom.format = "0";
   chart.bottom.increment = 1;
-  chart.left.title = "Ozone sum (1/cm)";
+  chart.left.title = "Ozone sum ((atm cm)⁻¹)";
   chart.left.format = "0.0000";
   chart.right.visible = false;
   Series line;
@@ -319,8 +467,8 @@ void CandidatePages(ReportPages& pages, const CalibrationSummary& s, int calStep
     const QColor colour = f.calStep == calStep ? QColor(180, 0, 0) : QColor(Qt::black);
     TableRow w{{QString::number(f.calStep), "Wavelength (Å)"}, colour, false, false, true};
     TableRow r{{"", "Resolution (Å)"}, colour};
-    TableRow o{{"", "Ozone abs. (1/cm)"}, colour};
-    TableRow so{{"", "SO2 abs. (1/cm)"}, colour};
+    TableRow o{{"", "Ozone abs. " + kPerAtmCm}, colour};
+    TableRow so{{"", "SO2 abs. " + kPerAtmCm}, colour};
     for (int i = 0; i < kSlitCount; ++i) {
       w.cells << Fixed(f.wavelength[i], 2);
       r.cells << Fixed(f.resolution[i], 2);
@@ -407,35 +555,13 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
   }
 }
 
-// Last page with an old constants file: the differences of the new constants from the old.
-void ComparisonPage(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
-  auto copy = std::make_unique<Model>(m);
-  copy->dcf1 = NewConstants(m);
-  copy->dcf2 = m.oldDcf;
-  copy->dcf1Name = "new constants";
-  copy->dcf2Name = QFileInfo(Q(s.oldFile)).fileName().toStdString();
-  DrawDcfDifference(*copy);
-  Chart chart = copy->controls.Chart5;
-  chart.titleFontSize = 10;
-  pages.NewPage();
-  pages.Heading(QStringLiteral("New constants against the old ones"));
-  ChartView view;
-  DrawChartData(pages, view, chart, pages.Take(std::min(150.0, pages.RemainingMm() - 20)));
-  pages.Skip(3);
-  pages.Paragraph(QStringLiteral("Per slit, the wavelength of the new constants against the "
-                                 "difference new - old in steps of the new dispersion, over "
-                                 "steps 0 to 10000 (old file: %1).")
-                      .arg(Q(s.oldFile)),
-                  QColor(60, 60, 60), 8.5);
-}
-
 void WritePages(ReportPages& pages, const Model& m, const CalibrationSummary& s,
                 const ReportInfo& info, int calStep) {
-  FirstPage(pages, m, s, info);
+  FirstPage(pages, s, info);
+  if (!s.oldKind.empty()) ComparisonPages(pages, s);
   FitPages(pages, m, s);
   CandidatePages(pages, s, calStep);
   ScanPages(pages, m, s);
-  if (s.comparison) ComparisonPage(pages, m, s);
 }
 
 }  // namespace
@@ -445,7 +571,7 @@ ReportInfo CurrentReportInfo() {
 }
 
 bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string* pdf,
-                             std::string* error) {
+                             std::string* error, const RunNotes* notes) {
   const auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -455,7 +581,7 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
   CalibrationSummary summary;
   int calStep = 0;
   try {
-    summary = SummariseCalibration(m);
+    summary = SummariseCalibration(m, notes);
     calStep = TruncateToStep(ReadSaveSettings(m).calStep);
   } catch (const std::exception& e) {
     return fail(e.what());

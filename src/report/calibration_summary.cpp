@@ -1,5 +1,6 @@
 #include "report/calibration_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "absorption/absorption_summary.h"
 #include "absorption/slit_function.h"
+#include "dcf/dcf_file.h"
 #include "fit/slit_polynomials.h"
 #include "report/run_record.h"
 #include "report/save_settings.h"
@@ -17,10 +19,6 @@
 namespace gc {
 
 namespace {
-
-double Quadratic(const std::array<double, 3>& c, double step) {
-  return c[0] + c[1] * step + c[2] * step * step;
-}
 
 std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m) {
   std::array<std::vector<ReportLine>, kSlitCount> tables;
@@ -50,39 +48,135 @@ std::array<std::vector<ReportLine>, kSlitCount> LineTables(const Model& m) {
   return tables;
 }
 
+std::array<SlitFitFacts, kSlitCount> FitFacts(
+    const std::array<std::vector<ReportLine>, kSlitCount>& lines, const std::vector<int>& skipped) {
+  std::array<SlitFitFacts, kSlitCount> facts;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    SlitFitFacts& f = facts[slit];
+    double sum = 0;
+    for (const ReportLine& line : lines[slit]) {
+      ++f.stored;
+      if (line.red) ++f.red;
+      if (line.checked && line.residual) {
+        ++f.used;
+        sum += *line.residual * *line.residual;
+      }
+    }
+    if (f.used > 0) f.rms = std::sqrt(sum / f.used);
+    f.skipped = std::find(skipped.begin(), skipped.end(), slit) != skipped.end();
+  }
+  return facts;
+}
+
+std::vector<UncheckedLine> Unchecked(const std::array<std::vector<ReportLine>, kSlitCount>& lines) {
+  std::vector<UncheckedLine> unchecked;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (const ReportLine& line : lines[slit])
+      if (!line.checked)
+        unchecked.push_back({slit, line.slot, line.file, line.wavelength, line.red});
+  return unchecked;
+}
+
+// Both coefficient sets of the save; the wavelengths at the step are the uncertainty figures'
+// (the fit's) and, in the cubic mode, those plus the economised quadratic's offset from the cubic.
+NewCalibration Calibration(const Model& m, const CalibrationUncertainty& u) {
+  NewCalibration c;
+  const DispersionConstants constants = NewConstants(m);
+  c.constants = constants.c;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    c.fitWavelength[slit] = u.slits[slit].wavelength;
+    c.constantsWavelength[slit] =
+        u.slits[slit].wavelength + (u.economisedOffset ? (*u.economisedOffset)[slit] : 0.0);
+  }
+  if (u.cubic) {
+    c.cubic.emplace();
+    for (int slit = 0; slit < kSlitCount; ++slit) (*c.cubic)[slit] = m.polynomials.dispersion[slit];
+    if (m.controls.Fit.lines.size() == kSlitCount) c.offsetCorrections = m.controls.Fit.lines;
+  }
+  return c;
+}
+
 // The wavelengths and widths at the ozone step are those of the run's uncertainty figures.
 AbsorptionTable Absorption(const Model& m, const CalibrationUncertainty& u) {
   AbsorptionTable t;
-  const AbsorptionFigures& f = *m.absorption;
-  for (int i = 0; i < kSlitCount; ++i) t.wavelength[i] = FlooredField(f.wavelengths[i], 2);
-  t.ozoneSum = FlooredField(f.ozone, 4);
-  t.so2Sum = FlooredField(f.so2, 4);
-  t.ozoneInSo2Sum = FlooredField(f.ozoneInSo2, 4);
+  t.line = m.controls.Absorp.lines.back();
   const OzoneSettings ozone = ReadOzoneSettings(m);
   for (int i = 0; i < kSlitCount; ++i) {
+    t.wavelength[i] = u.slits[i].wavelength;
     t.resolution[i] = u.slits[i].resolution;
-    t.ozoneAbsorption[i] = OzoneAbsorption(u.slits[i].wavelength, 0.5 * t.resolution[i], ozone);
-    t.so2Absorption[i] = So2Absorption(u.slits[i].wavelength, 0.5 * t.resolution[i]);
+    t.ozoneAbsorption[i] = OzoneAbsorption(t.wavelength[i], 0.5 * t.resolution[i], ozone);
+    t.so2Absorption[i] = So2Absorption(t.wavelength[i], 0.5 * t.resolution[i]);
   }
   return t;
 }
 
-// The old constants' wavelengths and the differences are those the uncertainty figures judge;
-// here they are also counted in steps of the new dispersion.
-std::array<SlitComparison, kSlitCount> Compare(const Model& m, const CalibrationUncertainty& u) {
-  const DispersionConstants fresh = NewConstants(m);
-  const OldConstantsComparison& old = *u.comparison;
-  std::array<SlitComparison, kSlitCount> rows;
+// The old side's wavelength of a slit at a step, in the representation the comparison took: the
+// old test's fit, or the old file's cubic or quadratic.
+double OldWavelength(const Model& m, int slit, int step) {
+  if (m.oldTest)
+    return WavelengthAtStep(m.oldTest->polynomials, step, slit, CoefficientSet::Dispersion);
+  return ConstantsWavelength(m.oldDcf, slit, step);
+}
+
+// new - old in steps of the new dispersion at `step`: the new fit's change over one step there.
+std::optional<double> DifferenceInSteps(const Model& m, int slit, int step, double difference) {
+  const double width = WavelengthAtStep(m.polynomials, step + 1, slit, CoefficientSet::Dispersion) -
+                       WavelengthAtStep(m.polynomials, step, slit, CoefficientSet::Dispersion);
+  if (width == 0) return std::nullopt;
+  return difference / width;
+}
+
+constexpr int kCurvePoints = 40;
+
+// The table takes the differences the uncertainty figures judge; the chart draws the same two
+// representations over the steps of the slit's lines, through the ozone step.
+ComparisonSummary Compare(const Model& m, const CalibrationUncertainty& u,
+                          const std::array<std::vector<ReportLine>, kSlitCount>& lines) {
+  ComparisonSummary c;
+  c.figures = *u.comparison;
+  const OldConstantsComparison& old = c.figures;
+  c.chiSquare =
+      old.pValue
+          ? Format("chi-square %.1f with %d degrees of freedom, ", old.chi2, old.dof) +
+                (*old.pValue < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", *old.pValue))
+          : std::string("no joint test: no slit has an uncertainty on both sides");
+  const int correction = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
-    SlitComparison& r = rows[slit];
+    SlitComparison& r = c.slits[slit];
     r.newWavelength = u.slits[slit].wavelength;
     r.oldWavelength = old.oldWavelength[slit];
     r.difference = old.difference[slit];
-    const double dispersion =
-        Quadratic(fresh.c[slit], u.step + 1) - Quadratic(fresh.c[slit], u.step);
-    r.differenceSteps = dispersion != 0 ? r.difference / dispersion : 0;
+    r.differenceSteps = DifferenceInSteps(m, slit, u.step, r.difference).value_or(0.0);
+    r.combinedU = old.combinedU[slit];
+    r.z = old.z[slit];
+
+    ComparisonCurve& curve = c.curves[slit];
+    curve.stepWavelength = r.newWavelength;
+    curve.stepDifference = r.differenceSteps;
+    int first = u.step, last = u.step;
+    for (const ReportLine& line : lines[slit]) {
+      const int step = static_cast<int>(std::lround(line.centre)) + correction;
+      first = std::min(first, step);
+      last = std::max(last, step);
+    }
+    std::set<int> steps{u.step};
+    for (int k = 0; k <= kCurvePoints; ++k)
+      steps.insert(first + static_cast<int>(std::lround(double(last - first) * k / kCurvePoints)));
+    for (int step : steps) {
+      const double w = WavelengthAtStep(m.polynomials, step, slit, CoefficientSet::Dispersion);
+      if (const auto d = DifferenceInSteps(m, slit, step, w - OldWavelength(m, slit, step)))
+        curve.points.push_back({w, *d});
+    }
   }
-  return rows;
+  return c;
+}
+
+// The uncertainty block's quality line.
+std::string Quality(const CalibrationUncertainty& u) {
+  if (u.cautions.empty()) return "Quality: the figures can carry a decision.";
+  std::string reasons;
+  for (const std::string& c : u.cautions) reasons += (reasons.empty() ? "" : "; ") + c;
+  return "Quality: caution, the figures cannot carry a decision: " + reasons + ".";
 }
 
 }  // namespace
@@ -113,7 +207,7 @@ DispersionConstants NewConstants(const Model& m) {
   return d;
 }
 
-CalibrationSummary SummariseCalibration(const Model& m) {
+CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   const Controls& c = m.controls;
   CalibrationSummary s;
   s.instrument = m.instrumentNumber;
@@ -130,24 +224,42 @@ CalibrationSummary SummariseCalibration(const Model& m) {
   s.crossSections += ", ozone at " + c.O3T.text + " C";
   s.measurementStep = OzoneMeasurementStep(m);
   s.stepCorrection = StepCorrection(m);
+  if (notes) {
+    // A refused scan's warning is told with the scan; the rest stay in order.
+    s.notes.emplace();
+    s.notes->refusedScans = notes->refusedScans;
+    for (const std::string& w : notes->warnings)
+      if (std::none_of(notes->refusedScans.begin(), notes->refusedScans.end(),
+                       [&](const RefusedScan& r) { return r.reason == w; }))
+        s.notes->warnings.push_back(w);
+  }
 
   const bool processed = m.processedCubic >= 0;
   if (processed) {
     s.uncertainty = ComputeCalibrationUncertainty(m);
+    s.quality = Quality(*s.uncertainty);
     for (int slit = 0; slit < kSlitCount; ++slit)
       if (!SlitFitted(m, slit)) s.skippedSlits.push_back(slit);
   }
   s.lines = LineTables(m);
+  s.fit = FitFacts(s.lines, s.skippedSlits);
+  s.uncheckedLines = Unchecked(s.lines);
   const bool complete = processed && !m.fitIncomplete && m.absorption.has_value();
   if (complete) {
+    s.calibration = Calibration(m, *s.uncertainty);
     s.absorption = Absorption(m, *s.uncertainty);
     for (int d : CandidateCalSteps(settings))
       s.candidates.push_back(ComputeOperationalBlock(m, settings, d));
   }
-  if (m.oldDcfLoaded) {
-    s.oldFile = c.OldDCFname.text;
-    if (complete) s.comparison = Compare(m, *s.uncertainty);
+  if (m.oldTest) {
+    s.oldKind = "Old test";
+    s.oldSource = m.oldTest->controls.Files.directory;
+  } else if (m.oldDcfLoaded) {
+    s.oldKind = "Old constants";
+    s.oldSource = c.OldDCFname.text;
   }
+  if (!s.oldKind.empty() && complete && s.uncertainty->comparison)
+    s.comparison = Compare(m, *s.uncertainty, s.lines);
   return s;
 }
 

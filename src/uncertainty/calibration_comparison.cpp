@@ -1,6 +1,7 @@
 #include "uncertainty/calibration_comparison.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "absorption/weights.h"
@@ -102,6 +103,11 @@ OldConstantsComparison CompareCalibrations(const CalibrationSide& fresh, const C
 
   // The ozone sum from the old wavelengths with the new resolutions: the widths are the same on
   // both sides, so the difference and its uncertainty come from the wavelengths alone.
+  if (!ozone.available) {
+    c.oldOzone = c.ozoneDifference = std::numeric_limits<double>::quiet_NaN();
+    c.verdict = Verdict(c);
+    return c;
+  }
   for (int i = 0; i < kSlitCount; ++i)
     c.oldOzone += OzoneWeights[i] *
                   -OzoneAbsorption(c.oldWavelength[i], 0.5 * ozone.resolution[i], ozone.ozone);

@@ -47,7 +47,9 @@ struct OldConstantsComparison {
   int dof = 0;
   std::optional<double> pValue;
   std::string slitsLeftOut;  // e.g. "slit 2 (no uncertainty)"
-  double oldOzone = 0;  // the ozone sum from the old wavelengths and the new resolutions
+  // The ozone sum from the old wavelengths and the new resolutions; not a number when the new
+  // sum could not be computed (a slit beyond the cross-section table).
+  double oldOzone = 0;
   double ozoneDifference = 0;
   std::optional<double> ozoneU;  // from the wavelengths' differences alone
   std::optional<double> ozoneZ;
@@ -65,6 +67,7 @@ struct OldConstantsComparison {
 // weighted term with respect to the slit's wavelength, and the sum from other wavelengths with
 // the same resolutions.
 struct OzoneSumModel {
+  bool available = true;  // false: the new ozone sum could not be computed
   double value = 0;
   std::array<double, kSlitCount> perWavelength{};  // weight x d(coefficient)/d(wavelength)
   std::array<double, kSlitCount> resolution{};

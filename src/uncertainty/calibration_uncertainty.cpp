@@ -308,6 +308,15 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
       sum->u.reset();
       sum->why = "n/a: a slit was skipped, the run has no absorption summary";
     }
+  if (m.absorption) {
+    SumUncertainty* sums[3] = {&r.ozone, &r.so2, &r.ozoneInSo2};
+    for (int k = 0; k < 3; ++k)
+      if (m.absorption->notComputed[k]) {
+        sums[k]->computed = false;
+        sums[k]->u.reset();
+        sums[k]->why = "(a slit lies beyond the cross-section table)";
+      }
+  }
 
   if (r.cubic) {
     std::array<double, kSlitCount> offset{};
@@ -328,6 +337,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
     fresh.covariance = r.covariance;
     for (int s = 0; s < kSlitCount; ++s) fresh.wavelength[s] = r.slits[s].wavelength;
     OzoneSumModel sum;
+    sum.available = r.ozone.computed && !m.fitIncomplete;
     sum.value = r.ozone.value;
     sum.ozone = ozone;
     for (int s = 0; s < kSlitCount; ++s) {

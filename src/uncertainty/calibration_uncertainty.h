@@ -26,6 +26,7 @@ struct SlitUncertainty {
 };
 
 struct SumUncertainty {
+  bool computed = true;  // false: a slit lies beyond the cross-section table, the sum is n/a
   double value = 0;
   std::optional<double> u;
   std::string why;  // why there is no u

@@ -1,6 +1,7 @@
 #include "uncertainty/uncertainty_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "shell/format.h"
@@ -16,6 +17,7 @@ std::string ValueWithU(double value, const std::optional<double>& u, const std::
 }
 
 std::string SumText(const char* name, const SumUncertainty& s) {
+  if (!s.computed) return std::string(name) + " n/a " + s.why;
   return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
 }
 
@@ -96,9 +98,13 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
       lines.push_back(
           Format("Slit %d  old %.3f  new - old %+.3f  u ", s, c.oldWavelength[s], c.difference[s]) +
           OptionalText(c.combinedU[s], "%.3f") + "  z " + OptionalText(c.z[s], "%+.1f"));
-    lines.push_back(Format("Ozone  old %.4f  new - old %+.4f  u ", c.oldOzone, c.ozoneDifference) +
-                    OptionalText(c.ozoneU, "%.4f") + "  z " + OptionalText(c.ozoneZ, "%+.1f") +
-                    "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
+    if (std::isfinite(c.oldOzone))
+      lines.push_back(
+          Format("Ozone  old %.4f  new - old %+.4f  u ", c.oldOzone, c.ozoneDifference) +
+          OptionalText(c.ozoneU, "%.4f") + "  z " + OptionalText(c.ozoneZ, "%+.1f") +
+          "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
+    else
+      lines.push_back("Ozone  n/a (the new ozone sum could not be computed)");
     lines.push_back(c.verdict);
   }
   return lines;

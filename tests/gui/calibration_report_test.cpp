@@ -64,9 +64,10 @@ int StoredScans(const gc::Model& m) {
   return n;
 }
 
-// Page 1, the residual charts, the line tables, the candidate cal steps, twelve scans a page.
+// Page 1, with an old calibration the comparison, the residual charts, the line tables, the
+// candidate cal steps, twelve scans a page.
 int ExpectedPages(const gc::Model& m, int linePages, bool old) {
-  return 1 + 1 + linePages + 1 + (StoredScans(m) + 11) / 12 + (old ? 1 : 0);
+  return 1 + (old ? 1 : 0) + 1 + linePages + 1 + (StoredScans(m) + 11) / 12;
 }
 
 }  // namespace
@@ -169,7 +170,9 @@ class CalibrationReportTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Skipped: slit 3 had fewer than 3")));
     QVERIFY(text.contains(QStringLiteral("No absorption summary")));
     QVERIFY(text.contains(QStringLiteral("No candidate cal steps")));
-    QCOMPARE(Pages(pdf), ExpectedPages(*m, 1, false));
+    QVERIFY(text.contains(QStringLiteral("Lines unchecked by the operator")));
+    // The run notes list the four unchecked lines after the line tables, on a page of their own.
+    QCOMPARE(Pages(pdf), ExpectedPages(*m, 2, false));
   }
 
   void oldConstantsAddTheComparison() {
@@ -195,15 +198,86 @@ class CalibrationReportTest : public QObject {
     QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
     QCOMPARE(Pages(pdf), ExpectedPages(*m, 1, true));
     const QString text = Text(pdf);
-    QVERIFY(text.contains(QStringLiteral("Comparison with the old constants")));
+    QVERIFY(text.contains(QStringLiteral("Comparison with the old calibration")));
     QVERIFY(text.contains(QStringLiteral("dcf185.old")));
     QCOMPARE(text.count(QStringLiteral("-0.250")), gc::kSlitCount);
-    QVERIFY(text.contains(QStringLiteral("New constants against the old ones")));
-    // A quarter Angstrom is far beyond the fit's uncertainty: the verdict says so.
+    QVERIFY(text.contains(QStringLiteral("new quadratic fit against old constants file")));
+    QVERIFY(text.contains(QStringLiteral("date -, ZERO -, CalStep -")));
+    QVERIFY(text.contains(QStringLiteral("assumed: equal to the new one")));
+    // The verdict with the joint test, the combined u and z of each slit and the change of
+    // total ozone: the figures of the uncertainty block.
     const gc::CalibrationUncertainty u = gc::ComputeCalibrationUncertainty(*m);
-    QVERIFY(u.comparison && u.comparison->significant);
-    QVERIFY(text.contains(QStringLiteral("Verdict: ") +
-                          QString::fromStdString(u.comparison->verdict).left(40)));
+    QVERIFY(u.comparison);
+    const gc::OldConstantsComparison& c = *u.comparison;
+    QVERIFY(
+        text.contains(QStringLiteral("Verdict: ") + QString::fromStdString(c.verdict).left(40)));
+    QVERIFY(text.contains(
+        QString::asprintf("chi-square %.1f with %d degrees of freedom", c.chi2, c.dof)));
+    for (int slit = 0; slit < gc::kSlitCount; ++slit)
+      QVERIFY(text.contains(QRegularExpression(
+          QRegularExpression::escape(QString::asprintf("%.3f", *c.combinedU[slit])) + "\\s+" +
+          QRegularExpression::escape(QString::asprintf("%+.1f", *c.z[slit])))));
+    QVERIFY(text.contains(QString::asprintf("%+.2f %%", *c.totalOzoneChangePercent)));
+    QVERIFY(text.contains(QStringLiteral("Quality: ")));
+    QVERIFY(text.contains(QStringLiteral("New − old in steps of the new dispersion")));
+  }
+
+  // A cubic run labels both coefficient sets of the save, each with its wavelength at the step.
+  void cubicRunShowsBothCoefficientSets() {
+    auto m = std::make_unique<gc::Model>();
+    LoadAndProcess(*m, QStringLiteral(GC_EXAMPLES_DIR "/real185"), true);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cubic.pdf");
+    std::string error;
+    QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
+    const QString text = Text(pdf);
+    QVERIFY(text.contains(QStringLiteral("New calibration: cubic fit (the cubic file)")));
+    QVERIFY(
+        text.contains(QStringLiteral("New constants: economised quadratic (the constants file)")));
+    QVERIFY(text.contains(QRegularExpression(
+        QStringLiteral("Absorption at ZERO \\+ CalStep \\(step \\d+\\), cubic fit"))));
+    const gc::NewCalibration c = *gc::SummariseCalibration(*m).calibration;
+    for (int slit = 0; slit < gc::kSlitCount; ++slit) {
+      QVERIFY(text.contains(QString::number(c.fitWavelength[slit], 'f', 3)));
+      QVERIFY(text.contains(QString::number(c.constantsWavelength[slit], 'f', 3)));
+    }
+    QVERIFY(text.contains(QStringLiteral("Fitting residual")));
+    QVERIFY(!text.contains(QStringLiteral("Fitiing")));
+    QVERIFY(!text.contains(QStringLiteral("1/cm")));
+    // The window keeps no refused scans or warnings; the report says so.
+    QVERIFY(text.contains(QStringLiteral("not kept by the window")));
+  }
+
+  // An old test processed alike: the comparison with both tests' own uncertainties, and the run's
+  // refused scan among its notes.
+  void oldTestRunShowsTheComparison() {
+    QTemporaryDir dir;
+    const QString test = dir.filePath("t185");
+    QVERIFY(QDir().mkpath(test));
+    const QDir sample(QStringLiteral(GC_EXAMPLES_DIR "/real185"));
+    for (const QString& name : sample.entryList(QDir::Files))
+      QVERIFY(QFile::copy(sample.filePath(name), test + "/" + name));
+    {
+      QFile bad(test + "/wbad.185");
+      QVERIFY(bad.open(QIODevice::WriteOnly));
+      bad.write("not a scan\n");
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    const QString pdf = dir.filePath("old-test.pdf");
+    process.start(QStringLiteral(GC_GRATINGCAL), {"process", test, "--cubic", "--old-test",
+                                                  kRealData "/test185_19_108", "--pdf", pdf});
+    QVERIFY(process.waitForFinished(120000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QString text = Text(pdf);
+    QVERIFY(text.contains(QStringLiteral("Comparison with the old calibration")));
+    QVERIFY(text.contains(QStringLiteral("new cubic fit against old cubic fit of the old test")));
+    QVERIFY(text.contains(QStringLiteral("known: the old test's own fit")));
+    QVERIFY(text.contains(QStringLiteral("Verdict: The new calibration")));
+    QVERIFY(text.contains(QStringLiteral("Scan files refused")));
+    QVERIFY(text.contains(QStringLiteral("wbad.185")));
   }
 
   void processCommandWritesTheReportWithoutADisplay() {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "process/processing_driver.h"
+#include "scan/file_browser.h"
+#include "support/test_support.h"
 
 namespace gc {
 namespace {
@@ -34,6 +39,86 @@ TEST(ScanDaysTest, ReadFromTheStoredNames) {
     m->fileNames[1][1] = "W1110720.185";
     EXPECT_EQ(ScanDays(*m), c.days) << c.names.front();
   }
+}
+
+// The bundled sample test, processed in the given mode.
+std::unique_ptr<Model> Processed(bool cubic) {
+  auto m = std::make_unique<Model>();
+  test::ScriptedOperator op;
+  ChangeDirectory(*m, GC_EXAMPLES_DIR "/real185");
+  LoadListedFiles(*m, op);
+  m->controls.NewDsp.checked = cubic;
+  ProcessClick(*m, op);
+  return m;
+}
+
+// The new calibration names both coefficient sets of a cubic run, each with its own wavelength
+// at the ozone step; a quadratic run has one set.
+TEST(CalibrationSummaryTest, NewCalibrationOfBothModes) {
+  for (const bool cubic : {false, true}) {
+    SCOPED_TRACE(cubic ? "cubic" : "quadratic");
+    auto m = Processed(cubic);
+    const CalibrationSummary s = SummariseCalibration(*m);
+    ASSERT_TRUE(s.calibration);
+    const NewCalibration& c = *s.calibration;
+    EXPECT_EQ(c.cubic.has_value(), cubic);
+    for (int slit = 0; slit < kSlitCount; ++slit) {
+      EXPECT_EQ(c.fitWavelength[slit], s.uncertainty->slits[slit].wavelength);
+      EXPECT_EQ(c.fitWavelength[slit], s.absorption->wavelength[slit]);
+      const auto& q = c.constants[slit];
+      const double step = s.measurementStep;
+      EXPECT_NEAR(c.constantsWavelength[slit], q[0] + q[1] * step + q[2] * step * step, 1e-6);
+      if (!cubic) EXPECT_EQ(c.constantsWavelength[slit], c.fitWavelength[slit]);
+    }
+  }
+}
+
+// A cubic run against the constants of a quadratic file a quarter Angstrom above its economised
+// quadratic: the table and the chart both take the cubic against the file, so at the ozone step
+// the chart's difference is the table's, and that includes the economised quadratic's offset.
+TEST(CalibrationSummaryTest, ComparisonChartDrawsTheTablesDifferences) {
+  auto m = Processed(true);
+  m->oldDcf = NewConstants(*m);
+  for (auto& row : m->oldDcf.c) row[0] += 0.25;
+  m->oldDcfLoaded = true;
+  m->controls.OldDCFname.text = "dcf.old";
+  const CalibrationSummary s = SummariseCalibration(*m);
+  ASSERT_TRUE(s.comparison);
+  EXPECT_EQ(s.oldKind, "Old constants");
+  const CalibrationUncertainty& u = *s.uncertainty;
+  ASSERT_TRUE(u.economisedOffset);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    SCOPED_TRACE(slit);
+    const SlitComparison& row = s.comparison->slits[slit];
+    EXPECT_EQ(row.difference, u.comparison->difference[slit]);
+    EXPECT_NEAR(row.difference, -0.25 - (*u.economisedOffset)[slit], 1e-9);
+    EXPECT_EQ(row.z, u.comparison->z[slit]);
+    const ComparisonCurve& curve = s.comparison->curves[slit];
+    EXPECT_GT(curve.points.size(), 10u);
+    int atStep = 0;
+    for (const auto& [w, d] : curve.points)
+      if (w == row.newWavelength) {
+        ++atStep;
+        EXPECT_EQ(d, row.differenceSteps);
+      }
+    EXPECT_EQ(atStep, 1);
+    // The slit's dispersion is some 0.07 Angstrom a step.
+    EXPECT_NEAR(row.differenceSteps * 0.07, row.difference, 0.2 * std::fabs(row.difference));
+  }
+}
+
+// The run's notes: a refused scan's warning is told with the scan, not again among the warnings.
+TEST(CalibrationSummaryTest, RunNotes) {
+  auto m = Processed(false);
+  EXPECT_FALSE(SummariseCalibration(*m).notes);
+  const RunNotes notes{{{"wbad.185", "wbad.185 is not a scan file."}},
+                       {"wbad.185 is not a scan file.", "Step 2749 is far off."}};
+  const CalibrationSummary s = SummariseCalibration(*m, &notes);
+  ASSERT_TRUE(s.notes);
+  EXPECT_EQ(s.notes->refusedScans.size(), 1u);
+  EXPECT_EQ(s.notes->warnings, std::vector<std::string>{"Step 2749 is far off."});
+  EXPECT_TRUE(s.uncheckedLines.empty());
+  EXPECT_EQ(s.quality.rfind("Quality: ", 0), 0u);
 }
 
 }  // namespace

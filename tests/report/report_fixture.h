@@ -8,6 +8,7 @@
 #include "absorption/absorption_summary.h"
 #include "fit/slit_polynomials.h"
 #include "shell/model.h"
+#include "support/scripted_operator.h"
 
 // A small fixed dispersion test set up by hand, as a processing run would leave the model:
 // scans in their cells, fit points, polynomials. The reports are written from it without the
@@ -92,7 +93,8 @@ inline std::unique_ptr<Model> QuadraticRun() {
   SetQuadraticDispersion(m);
   AddFitPoints(m);
   m.processedCubic = 0;
-  AbsorptionSummary(m);
+  test::ScriptedOperator op;
+  AbsorptionSummary(m, op);
   return model;
 }
 
@@ -118,7 +120,8 @@ inline std::unique_ptr<Model> CubicRun() {
   m.offsetCorrections = {0.0123, -0.00456, 0, 0.0789, -0.0101, 0.00222};
   m.processedCubic = 1;
   m.controls.Absorp.lines.clear();
-  AbsorptionSummary(m);
+  test::ScriptedOperator op;
+  AbsorptionSummary(m, op);
   return model;
 }
 
