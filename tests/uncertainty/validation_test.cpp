@@ -7,8 +7,9 @@ namespace gc {
 namespace {
 
 // The cubic mode fits the simulator's own model, so over a few dozen noisy tests the predicted
-// uncertainty must match the actual error of each slit's wavelength and the scatter of the
-// ozone sum. The band is wide: with 30 tests a ratio of standard deviations is known to some
+// uncertainty must match the actual error of each slit's wavelength and of the ozone sum (against
+// the sum of the true wavelengths and line width, so that the line width's bias counts). The
+// band is wide: with 30 tests a ratio of standard deviations is known to some
 // 15 %.
 TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
   test::TempDir dir;
@@ -24,7 +25,7 @@ TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
     EXPECT_GT(ratio, 0.6) << "slit " << s;
     EXPECT_LT(ratio, 1.6) << "slit " << s;
   }
-  const double ratio = f.ozonePredicted / f.ozoneScatter;
+  const double ratio = f.ozonePredicted / f.ozoneError;
   EXPECT_GT(ratio, 0.6);
   EXPECT_LT(ratio, 1.6);
 }
