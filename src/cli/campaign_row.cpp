@@ -278,11 +278,11 @@ json CampaignRecord(const CampaignRow& row, const std::optional<json>& record) {
     facts.programVersion = GRATINGCAL_VERSION;
     std::error_code ec;
     facts.inputDirectory = std::filesystem::absolute(row.directory, ec).lexically_normal().string();
-    facts.error = row.ok() ? std::string() : row.status;
+    facts.error = row.failed() ? row.status : std::string();
     out = StoppedRunRecord(facts);
   }
-  out["status"] = row.ok() ? "ok" : "failed";
-  if (!row.ok()) out["error"] = row.status;
+  out["status"] = row.failed() ? "failed" : row.status;
+  if (row.failed()) out["error"] = row.status;
   return out;
 }
 

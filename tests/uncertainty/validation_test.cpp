@@ -9,8 +9,7 @@ namespace {
 // The cubic mode fits the simulator's own model, so over a few dozen noisy tests the predicted
 // uncertainty must match the actual error of each slit's wavelength and of the ozone sum (against
 // the sum of the true wavelengths and line width, so that the line width's bias counts). The
-// band is wide: with 30 tests a ratio of standard deviations is known to some
-// 15 %.
+// band is wide: with 30 tests a ratio of standard deviations is known to some 15 %.
 TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
   test::TempDir dir;
   ValidationSettings settings;
@@ -25,9 +24,15 @@ TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
     EXPECT_GT(ratio, 0.6) << "slit " << s;
     EXPECT_LT(ratio, 1.6) << "slit " << s;
   }
-  const double ratio = f.ozonePredicted / f.ozoneError;
-  EXPECT_GT(ratio, 0.6);
-  EXPECT_LT(ratio, 1.6);
+  // The sum's u also carries the widening of the fitted line width by counting noise, a bias
+  // that every test of one truth shares and no scatter shows: it lies above the scatter, and
+  // matches the error against the sum of the true wavelengths and line width.
+  const double scatterRatio = f.ozonePredicted / f.ozoneScatter;
+  EXPECT_GT(scatterRatio, 0.8);
+  EXPECT_LT(scatterRatio, 3.0);
+  const double errorRatio = f.ozonePredicted / f.ozoneError;
+  EXPECT_GT(errorRatio, 0.6);
+  EXPECT_LT(errorRatio, 1.6);
 }
 
 }  // namespace
