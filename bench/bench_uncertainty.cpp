@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
                     f.predicted[s], f.error[s], f.bias[s], f.scatter[s],
                     f.error[s] > 0 ? f.predicted[s] / f.error[s] : 0.0,
                     f.scatter[s] > 0 ? f.predicted[s] / f.scatter[s] : 0.0);
-      std::printf("  ozone sum: predicted u %.5f, scatter %.5f, ratio %.2f (mean %.4f)\n\n",
-                  f.ozonePredicted, f.ozoneScatter,
-                  f.ozoneScatter > 0 ? f.ozonePredicted / f.ozoneScatter : 0.0, f.ozoneMean);
+      std::printf(
+          "  ozone sum: predicted u %.5f, scatter %.5f, u/scatter %.2f, rms error %.5f (bias "
+          "%+.5f), u/rms error %.2f (mean %.4f)\n\n",
+          f.ozonePredicted, f.ozoneScatter,
+          f.ozoneScatter > 0 ? f.ozonePredicted / f.ozoneScatter : 0.0, f.ozoneError, f.ozoneBias,
+          f.ozoneError > 0 ? f.ozonePredicted / f.ozoneError : 0.0, f.ozoneMean);
       std::fflush(stdout);
     }
   }

@@ -138,6 +138,25 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--calstep", simulate.calStep,
                    "Cal step of the header file: a whole number from 0 to 9999. Default: 138.")
       ->type_name("STEP");
+  simulateCmd
+      ->add_option("--line-error", simulate.lineError,
+                   "Standard deviation in Angstrom of the lamp lines' true wavelengths about "
+                   "their tabulated ones, one error per line shared by the six slits. Default: 0.")
+      ->type_name("A");
+  simulateCmd
+      ->add_option("--line-error-seed", simulate.lineErrorSeed,
+                   "Seed of the lines' wavelength errors, so that tests of one lamp share them. "
+                   "Default: the seed.")
+      ->type_name("N");
+  simulateCmd
+      ->add_option("--asymmetry", simulate.asymmetry,
+                   "Backlash: the backward half of each scan sees the line this many steps higher "
+                   "than the forward half. Default: 0.")
+      ->type_name("STEPS");
+  simulateCmd
+      ->add_option("--shift", simulate.shift,
+                   "Every slit sees every wavelength this many Angstrom higher. Default: 0.")
+      ->type_name("A");
 
   CampaignOptions campaign;
   CLI::App* campaignCmd = AddCampaignCommand(app, campaign);

@@ -50,6 +50,10 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
   j["zero"] = s.zero;
   j["calStep"] = s.calStep;
   j["offsetCorrections"] = s.offsets;
+  j["lineWavelengthError"] = s.lineWavelengthError;
+  j["lineErrorSeed"] = s.lineErrorSeed ? s.lineErrorSeed : s.seed;
+  j["scanAsymmetry"] = s.scanAsymmetry;
+  j["wavelengthShift"] = s.wavelengthShift;
   j["deadTime"] = kSimulatedDeadTime;
   j["darkCounts"] = kSimulatedDarkCounts;
   j["lineBaseWidth"] = kSimulatedLineBase;
@@ -61,6 +65,7 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
     files.push_back({{"name", scan.name},
                      {"slit", scan.slit},
                      {"wavelength", scan.wavelength},
+                     {"lineError", scan.lineError},
                      {"centre", scan.trueCentre},
                      {"firstStep", scan.firstStep},
                      {"baseWidthSteps", scan.baseWidth},
@@ -87,6 +92,10 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   settings.noise = options.noise;
   settings.zero = options.zero;
   settings.calStep = options.calStep;
+  settings.lineWavelengthError = options.lineError;
+  settings.lineErrorSeed = options.lineErrorSeed;
+  settings.scanAsymmetry = options.asymmetry;
+  settings.wavelengthShift = options.shift;
   const std::string& n = options.instrument;
   if (n.empty() || n.size() > 8 ||
       !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -98,6 +107,13 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
        {std::pair{"--zero", options.zero}, std::pair{"--calstep", options.calStep}})
     if (value < kMinStep || value > kMaxStep)
       return OptionMistake(option, std::to_string(value), ExpectedWholeNumber(kMinStep, kMaxStep));
+  if (!(options.lineError >= 0) || !std::isfinite(options.lineError))
+    return OptionMistake("--line-error", FormatGeneral(options.lineError),
+                         "expected a decimal number, 0 or more.");
+  for (const auto& [option, value] :
+       {std::pair{"--asymmetry", options.asymmetry}, std::pair{"--shift", options.shift}})
+    if (!std::isfinite(value))
+      return OptionMistake(option, FormatGeneral(value), "expected a decimal number.");
   if (options.lines == "all") {
     settings.lines = LineSet::All;
   } else if (options.lines == "ozone") {

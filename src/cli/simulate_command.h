@@ -15,6 +15,10 @@ struct SimulateOptions {
   std::string offsets;        // "p0,p1,p2,p3,p4,p5"; empty for the defaults
   int zero = 2669;
   int calStep = 138;
+  double lineError = 0.0;                // A: sd of the lamp lines' shared wavelength errors
+  unsigned long long lineErrorSeed = 0;  // 0: the errors come from the seed
+  double asymmetry = 0.0;                // steps: backward half of each scan against forward
+  double shift = 0.0;                    // A: uniform shift of the wavelength scale
 };
 
 // Runs the command; returns the exit status (0 written, 1 an error, 2 bad options).

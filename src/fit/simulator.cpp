@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "fit/grating_model.h"
@@ -100,7 +101,7 @@ const std::vector<EmissionLine>& EmissionLines() {
 }
 
 SimulatedInstrument::SimulatedInstrument(const SimulationSettings& settings)
-    : referenceStep_(settings.zero + settings.calStep) {
+    : referenceStep_(settings.zero + settings.calStep), shift_(settings.wavelengthShift) {
   for (int k = 0; k < kSlitCount; ++k) {
     const double arg = (kGratingB - kGratingA + kSlitOffsets[k] + settings.offsets[k]) / kGratingR;
     if (!(std::fabs(arg) < 1.0))
@@ -118,13 +119,13 @@ double SimulatedInstrument::GratingAngle(double step) const {
 }
 
 double SimulatedInstrument::Wavelength(int slit, double step) const {
-  return WavelengthAtGratingAngle(GratingAngle(step), theta_.at(slit));
+  return WavelengthAtGratingAngle(GratingAngle(step), theta_.at(slit)) + shift_;
 }
 
 double SimulatedInstrument::StepOfWavelength(int slit, double wavelength) const {
   static const SineDrive d = MakeSineDrive();
   const double theta = theta_.at(slit);
-  const double t = std::asin(wavelength / SlitAmplitude(theta)) - SlitPhase(theta);
+  const double t = std::asin((wavelength - shift_) / SlitAmplitude(theta)) - SlitPhase(theta);
   const double v = std::sin(t + d.phase);
   const double sigma = (std::sqrt(d.a1 * d.a1 - 4.0 * d.a2 * (d.a0 - v)) - d.a1) / (2.0 * d.a2);
   return referenceStep_ + sigma;
@@ -142,12 +143,19 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
   std::uniform_int_distribution<int> miss(-kExpectedCentreError, kExpectedCentreError);
   const int span = (kSimulatedRows / 2 - 1) * kSimulatedRowSpacing;
 
+  // The lines' wavelength errors come from a stream of their own, one draw per line of the full
+  // list, so that neither the line set nor the error's size changes which line gets which draw.
+  std::mt19937_64 lineRng((settings.lineErrorSeed ? settings.lineErrorSeed : settings.seed) ^
+                          0x11e7e7707ULL);
+  std::normal_distribution<double> lineNormal(0.0, 1.0);
+
   const bool custom = !settings.customLines.empty();
   for (const EmissionLine& line : custom ? settings.customLines : EmissionLines()) {
+    const double lineError = settings.lineWavelengthError * lineNormal(lineRng);
     if (!custom && !InSet(line, settings.lines)) continue;
     for (int slit = 0; slit < kSlitCount; ++slit) {
       const int error = miss(rng);  // drawn for every pair, so the plan is stable
-      const double centre = instrument.StepOfWavelength(slit, line.wavelength);
+      const double centre = instrument.StepOfWavelength(slit, line.wavelength + lineError);
       const int expected = static_cast<int>(std::lround(centre)) + error;
       const int first = expected - kSimulatedFirstStepOffset;
       if (first < 0 || first + span > kSimulatedStepLimit) continue;
@@ -157,6 +165,7 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
       scan.slit = slit;
       scan.lineId = line.id;
       scan.wavelength = line.wavelength;
+      scan.lineError = lineError;
       scan.trueCentre = centre;
       scan.firstStep = first;
       scan.baseWidth = kSimulatedLineBase / instrument.Dispersion(slit, centre);
@@ -176,12 +185,12 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
 
 namespace {
 
-// The counts the instrument records at one row: the line's triangle on the dark floor, reduced
-// by the detector's dead time, with counting noise.
-double RecordedCounts(const SimulatedScan& scan, int step, double noise, std::mt19937_64& rng) {
+// The counts the instrument records at one row: the line's triangle (centred at `centre`) on the
+// dark floor, reduced by the detector's dead time, with counting noise.
+double RecordedCounts(const SimulatedScan& scan, double centre, int step, double noise,
+                      std::mt19937_64& rng) {
   const double half = scan.baseWidth / 2.0;
-  const double signal =
-      scan.peakCounts * std::max(0.0, 1.0 - std::fabs(step - scan.trueCentre) / half);
+  const double signal = scan.peakCounts * std::max(0.0, 1.0 - std::fabs(step - centre) / half);
   const double rate = kSimulatedDarkCounts + signal;
   const double mean = rate * std::exp(-rate * kSimulatedDeadTime);
   if (noise == 0.0) return mean;
@@ -190,23 +199,25 @@ double RecordedCounts(const SimulatedScan& scan, int step, double noise, std::mt
   return std::max(0.0, std::round(mean + noise * (counted - mean)));
 }
 
-void WriteScanFile(const std::filesystem::path& dir, const SimulatedScan& scan,
-                   const SimulationSettings& settings, std::mt19937_64& rng) {
-  TextFileWriter file((dir / scan.name).string());
-  file.Write(Format(" %s \n", FormatGeneral(scan.wavelength).c_str()));
+// The scan file of one line on one slit, with the instrument's CR LF line ends.
+FileContent ScanFile(const std::filesystem::path& dir, const SimulatedScan& scan,
+                     const SimulationSettings& settings, std::mt19937_64& rng) {
+  std::string text = Format(" %s \n", FormatGeneral(scan.wavelength).c_str());
   const int half = kSimulatedRows / 2;
   for (int i = 0; i < kSimulatedRows; ++i) {
-    const int offset = i < half ? i : kSimulatedRows - 1 - i;  // forward, then back
+    const bool forward = i < half;
+    const int offset = forward ? i : kSimulatedRows - 1 - i;  // forward, then back
     const int step = scan.firstStep + offset * kSimulatedRowSpacing;
-    const double counts = RecordedCounts(scan, step, settings.noise, rng);
+    const double centre = scan.trueCentre + (forward ? -0.5 : 0.5) * settings.scanAsymmetry;
+    const double counts = RecordedCounts(scan, centre, step, settings.noise, rng);
     if (settings.noise == 0.0)
-      file.Write(Format("%4d%16.3f\n", step, counts));
+      text += Format("%4d%16.3f\n", step, counts);
     else
-      file.Write(Format("%4d%13.0f\n", step, counts));
+      text += Format("%4d%13.0f\n", step, counts);
   }
-  file.Write(Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  21 \nND  0 \n", scan.slit,
-                    settings.zero, settings.calStep));
-  file.Commit();
+  text += Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  21 \nND  0 \n", scan.slit,
+                 settings.zero, settings.calStep);
+  return {(dir / scan.name).string(), WithCrLf(text)};
 }
 
 }  // namespace
@@ -222,6 +233,11 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
     throw std::runtime_error(Format("The noise scale must be 0 or more, not %g.", settings.noise));
   for (double p : settings.offsets)
     if (!std::isfinite(p)) throw std::runtime_error("An offset correction is not a number.");
+  if (!(settings.lineWavelengthError >= 0.0) || !std::isfinite(settings.lineWavelengthError))
+    throw std::runtime_error(Format("The lines' wavelength error must be 0 or more, not %g.",
+                                    settings.lineWavelengthError));
+  if (!std::isfinite(settings.scanAsymmetry) || !std::isfinite(settings.wavelengthShift))
+    throw std::runtime_error("The scan asymmetry and the wavelength shift must be numbers.");
 
   const fs::path dir(directory);
   std::error_code ec;
@@ -240,13 +256,15 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
   if (sim.scans.empty())
     throw std::runtime_error("No line of the chosen set falls within the micrometer's range.");
 
-  TextFileWriter header((dir / ("dsp." + settings.instrument)).string());
-  header.Write(Format("DSPv3\n%s\n%s%s\n%d\n %d \n", settings.instrument.c_str(), "152", kYear,
-                      settings.calStep, settings.zero));
-  header.Commit();
-
+  // The header and every scan file as one set: one lock and one flush of the directory.
+  std::vector<FileContent> files{
+      {(dir / ("dsp." + settings.instrument)).string(),
+       WithCrLf(Format("DSPv3\n%s\n%s%s\n%d\n %d \n", settings.instrument.c_str(), "152", kYear,
+                       settings.calStep, settings.zero))}};
   std::mt19937_64 rng(settings.seed ^ 0x5eed5eedULL);
-  for (const SimulatedScan& scan : sim.scans) WriteScanFile(dir, scan, settings, rng);
+  for (const SimulatedScan& scan : sim.scans) files.push_back(ScanFile(dir, scan, settings, rng));
+  std::ostringstream noStandardOutput;
+  WriteFileSet(files, noStandardOutput);
 
   return sim;
 }

@@ -36,6 +36,20 @@ struct SimulationSettings {
   // Lines to scan instead of the lamp lines, all of them whatever `lines` says; empty for the
   // lamp lines. Benchmarks use it for a test of 20 lines on all six slits.
   std::vector<EmissionLine> customLines;
+  // Imperfections of a real test. Each lamp line's wavelength is off its tabulated value by an
+  // error drawn once per line (normal, this standard deviation in Angstrom) and shared by all six
+  // slits: the instrument sees the line there, the scan files and the line table keep the
+  // tabulated value. The errors come from `lineErrorSeed`, or from `seed` when that is 0, so
+  // that two tests of one lamp can share them.
+  double lineWavelengthError = 0.0;
+  std::uint64_t lineErrorSeed = 0;
+  // Backlash: the backward half of every scan sees the line profile this many steps higher than
+  // the forward half. The halves sit half of it either side of the true centre, so the line's
+  // mean position is unchanged and only its recorded shape suffers.
+  double scanAsymmetry = 0.0;
+  // Every slit sees every wavelength this many Angstrom higher than the grating model says: a
+  // uniform shift of the wavelength scale, for tests of whether a comparison finds it.
+  double wavelengthShift = 0.0;
 };
 
 inline constexpr double kSimulatedDeadTime = 3.5e-8;
@@ -62,6 +76,7 @@ class SimulatedInstrument {
  private:
   std::array<double, 6> theta_{};
   double referenceStep_;
+  double shift_;
 };
 
 struct SimulatedScan {
@@ -69,6 +84,7 @@ struct SimulatedScan {
   int slit = 0;
   char lineId = ' ';
   double wavelength = 0;
+  double lineError = 0;   // the line's true wavelength minus `wavelength`, Angstrom
   double trueCentre = 0;  // steps
   int firstStep = 0;
   double baseWidth = 0;  // steps

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "absorption/slit_function.h"
+#include "absorption/weights.h"
 #include "process/processing_driver.h"
 #include "scan/file_browser.h"
 #include "shell/model.h"
@@ -39,19 +41,31 @@ struct Sums {
   }
 };
 
+// The ozone sum that the true slit wavelengths and the true line width give, with the cross-
+// sections of the window's defaults.
+double TrueOzoneSum(const std::array<double, kSlitCount>& wavelengths) {
+  double sum = 0;
+  for (int k = 0; k < kSlitCount; ++k)
+    sum += -OzoneAbsorption(wavelengths[k], kSimulatedLineBase / 2.0, OzoneSettings{}) *
+           OzoneWeights[k];
+  return sum;
+}
+
 }  // namespace
 
 ValidationFigures ValidateUncertainty(const ValidationSettings& settings) {
   namespace fs = std::filesystem;
   ValidationFigures figures;
   std::array<Sums, kSlitCount> predicted, error;
-  Sums ozonePredicted, ozone, dof;
+  Sums ozonePredicted, ozone, ozoneError, dof;
 
   for (int k = 0; k < settings.seeds; ++k) {
     SimulationSettings simulation;
     simulation.seed = settings.firstSeed + k;
     simulation.noise = settings.noise;
     simulation.lines = settings.lines;
+    simulation.lineWavelengthError = settings.lineWavelengthError;
+    simulation.scanAsymmetry = settings.scanAsymmetry;
     const fs::path dir = fs::path(settings.workDirectory) / ("seed" + std::to_string(k));
     fs::remove_all(dir);
     try {
@@ -77,6 +91,7 @@ ValidationFigures ValidateUncertainty(const ValidationSettings& settings) {
         }
         ozonePredicted.Add(*u.ozone.u);
         ozone.Add(u.ozone.value);
+        ozoneError.Add(u.ozone.value - TrueOzoneSum(truth.second));
         dof.Add(u.slits[3].dof);
       }
     } catch (const std::exception&) {
@@ -94,6 +109,8 @@ ValidationFigures ValidateUncertainty(const ValidationSettings& settings) {
   figures.ozonePredicted = ozonePredicted.Rms();
   figures.ozoneScatter = ozone.Deviation();
   figures.ozoneMean = ozone.Mean();
+  figures.ozoneError = ozoneError.Rms();
+  figures.ozoneBias = ozoneError.Mean();
   figures.meanDof = dof.Mean();
   return figures;
 }

@@ -10,7 +10,8 @@
 // Checks the predicted uncertainties against simulated tests of one known truth: many noisy
 // tests that differ only in their seed are processed as an operator would, and the predicted
 // uncertainty of each slit's wavelength at the ozone step is compared with the wavelength's
-// actual error against the truth, and that of the ozone sum with the sum's scatter.
+// actual error against the truth, and that of the ozone sum with the sum's scatter and with its
+// error against the sum of the true wavelengths and line width.
 namespace gc {
 
 struct ValidationSettings {
@@ -19,6 +20,8 @@ struct ValidationSettings {
   int seeds = 200;
   std::uint64_t firstSeed = 1;
   double noise = 1.0;
+  double lineWavelengthError = 0.0;  // the simulator's imperfections, 0 for none
+  double scanAsymmetry = 0.0;
   // The simulated tests are written below this directory, one at a time, and removed again.
   std::string workDirectory;
 };
@@ -34,7 +37,9 @@ struct ValidationFigures {
   double ozonePredicted = 0;                   // root mean square of the predicted u
   double ozoneScatter = 0;                     // standard deviation of the ozone sum
   double ozoneMean = 0;
-  double meanDof = 0;  // of slit 3's wavelength fit (the joint fit's in the cubic mode)
+  double ozoneError = 0;  // root mean square of the sum minus the true sum
+  double ozoneBias = 0;   // mean of the sum minus the true sum
+  double meanDof = 0;     // of slit 3's wavelength fit (the joint fit's in the cubic mode)
 };
 
 ValidationFigures ValidateUncertainty(const ValidationSettings& settings);

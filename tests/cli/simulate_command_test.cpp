@@ -30,9 +30,29 @@ RunResult Simulate(std::vector<std::string> args) {
 TEST(SimulateCommand, WritesTheTestAndItsTruth) {
   test::TempDir tmp;
   const std::string dir = (tmp.path() / "sim").string();
-  const RunResult r =
-      Simulate({dir, "--instrument", "321", "--seed", "4", "--noise", "0", "--lines", "few",
-                "--offsets", "0,0.01,0,0,-0.01,0", "--zero", "2500", "--calstep", "200"});
+  const RunResult r = Simulate({dir,
+                                "--instrument",
+                                "321",
+                                "--seed",
+                                "4",
+                                "--noise",
+                                "0",
+                                "--lines",
+                                "few",
+                                "--offsets",
+                                "0,0.01,0,0,-0.01,0",
+                                "--zero",
+                                "2500",
+                                "--calstep",
+                                "200",
+                                "--line-error",
+                                "0.03",
+                                "--line-error-seed",
+                                "9",
+                                "--asymmetry",
+                                "3",
+                                "--shift",
+                                "0.05"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Wrote 24 scan files, dsp.321 and truth.json into " + dir + ".\n");
 
@@ -42,6 +62,11 @@ TEST(SimulateCommand, WritesTheTestAndItsTruth) {
   EXPECT_EQ(truth["seed"], 4);
   EXPECT_EQ(truth["lines"], "few");
   EXPECT_EQ(truth["offsetCorrections"][1], 0.01);
+  EXPECT_EQ(truth["lineWavelengthError"], 0.03);
+  EXPECT_EQ(truth["lineErrorSeed"], 9);
+  EXPECT_EQ(truth["scanAsymmetry"], 3.0);
+  EXPECT_EQ(truth["wavelengthShift"], 0.05);
+  EXPECT_NE(truth["files"][0]["lineError"], 0.0);
   ASSERT_EQ(truth["files"].size(), 24u);
   for (const auto& file : truth["files"])
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + file["name"].get<std::string>()));
@@ -56,6 +81,8 @@ TEST(SimulateCommand, RefusesBadOptionsAndAUsedDirectory) {
   EXPECT_EQ(Simulate({dir + "/a", "--lines", "some"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3,4,5,x"}).status, 2);
+  EXPECT_EQ(Simulate({dir + "/a", "--shift", "x"}).status, 2);
+  EXPECT_EQ(Simulate({dir + "/a", "--line-error", "-0.1"}).status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
   tmp.Write("keep.txt", "x");
   const RunResult used = Simulate({dir});

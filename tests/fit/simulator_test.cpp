@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -109,6 +110,90 @@ TEST(Simulation, LineSetsAndSeeds) {
   EXPECT_TRUE(differs);
 }
 
+TEST(Simulation, LampLineErrorsAreSharedByTheSixSlits) {
+  SimulationSettings settings;
+  const Simulation plain = PlanSimulation(settings);
+  settings.lineWavelengthError = 0.03;
+  const Simulation erring = PlanSimulation(settings);
+  const SimulatedInstrument instrument(settings);
+  ASSERT_EQ(erring.scans.size(), plain.scans.size());
+  std::map<char, double> errors;
+  for (std::size_t i = 0; i < erring.scans.size(); ++i) {
+    const SimulatedScan& scan = erring.scans[i];
+    SCOPED_TRACE(scan.name);
+    EXPECT_EQ(scan.name, plain.scans[i].name);
+    EXPECT_EQ(scan.wavelength, plain.scans[i].wavelength);  // the tabulated value
+    EXPECT_EQ(plain.scans[i].lineError, 0.0);
+    const auto [known, first] = errors.emplace(scan.lineId, scan.lineError);
+    if (!first) EXPECT_EQ(scan.lineError, known->second);
+    ExpectClose(instrument.Wavelength(scan.slit, scan.trueCentre), scan.wavelength + scan.lineError,
+                1e-9);
+  }
+  double squares = 0;
+  for (const auto& [id, e] : errors) squares += e * e;
+  const double sd = std::sqrt(squares / errors.size());
+  EXPECT_GT(sd, 0.015);
+  EXPECT_LT(sd, 0.05);
+
+  // Another seed draws other errors, unless the lamp's own seed is kept.
+  settings.seed = 2;
+  EXPECT_NE(PlanSimulation(settings).scans[0].lineError, erring.scans[0].lineError);
+  settings.lineErrorSeed = 1;
+  EXPECT_EQ(PlanSimulation(settings).scans[0].lineError, erring.scans[0].lineError);
+}
+
+TEST(Simulation, ScanAsymmetryShiftsTheBackwardHalfAgainstTheForwardHalf) {
+  for (double asymmetry : {6.0, -4.0}) {
+    SCOPED_TRACE(asymmetry);
+    TempDir tmp;
+    SimulationSettings settings;
+    settings.noise = 0;
+    settings.lines = LineSet::Few;
+    settings.scanAsymmetry = asymmetry;
+    const std::string dir = (tmp.path() / "t").string();
+    const Simulation sim = WriteSimulatedTest(dir, settings);
+    for (const SimulatedScan& scan : sim.scans) {
+      std::istringstream in(ReadWholeFile(dir + "/" + scan.name));
+      double wavelength;
+      in >> wavelength;
+      // Centroid of the counts above the dark floor, forward half and backward half.
+      std::array<double, 2> moment{}, mass{};
+      for (int i = 0; i < kSimulatedRows; ++i) {
+        int step;
+        double counts;
+        in >> step >> counts;
+        const double signal = std::max(0.0, counts - kSimulatedDarkCounts);
+        moment[i < kSimulatedRows / 2 ? 0 : 1] += signal * step;
+        mass[i < kSimulatedRows / 2 ? 0 : 1] += signal;
+      }
+      ASSERT_TRUE(in) << scan.name;
+      const double forward = moment[0] / mass[0], backward = moment[1] / mass[1];
+      ExpectClose(backward - forward, asymmetry, 0.6, scan.name);
+      ExpectClose((forward + backward) / 2.0, scan.trueCentre, 0.6, scan.name);
+    }
+  }
+}
+
+TEST(SimulatedInstrument, AWavelengthShiftMovesEverySlitAlike) {
+  for (double shift : {0.02, -0.1}) {
+    SimulationSettings settings;
+    const SimulatedInstrument plain(settings);
+    const Simulation plainPlan = PlanSimulation(settings);
+    settings.wavelengthShift = shift;
+    const SimulatedInstrument shifted(settings);
+    const Simulation shiftedPlan = PlanSimulation(settings);
+    for (int slit = 0; slit < 6; ++slit) {
+      for (double step : {1000.0, 2807.0, 5000.0})
+        ExpectClose(shifted.Wavelength(slit, step) - plain.Wavelength(slit, step), shift, 1e-9);
+      ExpectClose(shifted.Wavelength(slit, shifted.StepOfWavelength(slit, 3000.0)), 3000.0, 1e-9);
+      for (std::size_t i = 0; i < shiftedPlan.slitWavelengths.size(); ++i)
+        ExpectClose(
+            shiftedPlan.slitWavelengths[i].second[slit] - plainPlan.slitWavelengths[i].second[slit],
+            shift, 1e-9);
+    }
+  }
+}
+
 TEST(Simulation, RefusesADirectoryThatHoldsFilesAndBadSettings) {
   TempDir tmp;
   tmp.Write("w1015224.999", "3000\n");
@@ -119,6 +204,9 @@ TEST(Simulation, RefusesADirectoryThatHoldsFilesAndBadSettings) {
   bad = {};
   bad.offsets[2] = 400.0;
   EXPECT_THROW(WriteSimulatedTest((tmp.path() / "y").string(), bad), std::runtime_error);
+  bad = {};
+  bad.lineWavelengthError = -0.01;
+  EXPECT_THROW(WriteSimulatedTest((tmp.path() / "z").string(), bad), std::runtime_error);
 }
 
 }  // namespace

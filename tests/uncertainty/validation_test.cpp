@@ -7,9 +7,9 @@ namespace gc {
 namespace {
 
 // The cubic mode fits the simulator's own model, so over a few dozen noisy tests the predicted
-// uncertainty must match the actual error of each slit's wavelength and the scatter of the
-// ozone sum. The band is wide: with 30 tests a ratio of standard deviations is known to some
-// 15 %.
+// uncertainty must match the actual error of each slit's wavelength and of the ozone sum (against
+// the sum of the true wavelengths and line width, so that the line width's bias counts). The
+// band is wide: with 30 tests a ratio of standard deviations is known to some 15 %.
 TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
   test::TempDir dir;
   ValidationSettings settings;
@@ -25,10 +25,14 @@ TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
     EXPECT_LT(ratio, 1.6) << "slit " << s;
   }
   // The sum's u also carries the widening of the fitted line width by counting noise, a bias
-  // that every test of one truth shares and no scatter shows: it lies above the scatter.
-  const double ratio = f.ozonePredicted / f.ozoneScatter;
-  EXPECT_GT(ratio, 0.8);
-  EXPECT_LT(ratio, 3.0);
+  // that every test of one truth shares and no scatter shows: it lies above the scatter, and
+  // matches the error against the sum of the true wavelengths and line width.
+  const double scatterRatio = f.ozonePredicted / f.ozoneScatter;
+  EXPECT_GT(scatterRatio, 0.8);
+  EXPECT_LT(scatterRatio, 3.0);
+  const double errorRatio = f.ozonePredicted / f.ozoneError;
+  EXPECT_GT(errorRatio, 0.6);
+  EXPECT_LT(errorRatio, 1.6);
 }
 
 }  // namespace
