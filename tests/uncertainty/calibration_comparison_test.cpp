@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "fit/simulator.h"
@@ -67,6 +68,32 @@ TEST(CalibrationComparison, TwoTestsCompareTheSameEitherWay) {
     // Nothing changed between the two: no difference beyond the noise.
     EXPECT_FALSE(ab.comparison->significant) << ab.comparison->verdict;
   }
+}
+
+// The lamp lines' own errors, shared by the six slits a line is scanned on: the joint fit finds
+// a between-line component only when the lines carry one, and the wavelengths' u grow with it.
+TEST(CalibrationComparison, SharedLampLineErrorsWidenTheCubicUncertainty) {
+  test::TempDir dir;
+  std::array<double, kSlitCount> plainU{}, sharedU{};
+  for (const double lineError : {0.0, 0.05}) {
+    SimulationSettings s;
+    s.seed = 103;
+    s.lineWavelengthError = lineError;
+    const std::string folder = (dir.path() / (lineError > 0 ? "shared" : "plain")).string();
+    WriteSimulatedTest(folder, s);
+    Model settings;
+    settings.controls.NewDsp.checked = true;
+    const OldTestRun run = ProcessOldTest(folder, settings);
+    ASSERT_TRUE(run.model) << run.error;
+    const CalibrationUncertainty u = ComputeCalibrationUncertainty(*run.model);
+    for (int slit = 0; slit < kSlitCount; ++slit)
+      (lineError > 0 ? sharedU : plainU)[slit] = u.slits[slit].u.value_or(0);
+    if (lineError > 0)
+      EXPECT_GT(u.betweenLineSd, 0.02);
+    else
+      EXPECT_LT(u.betweenLineSd, 0.005);
+  }
+  for (int slit = 0; slit < kSlitCount; ++slit) EXPECT_GT(sharedU[slit], 2 * plainU[slit]);
 }
 
 }  // namespace
