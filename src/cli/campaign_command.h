@@ -19,6 +19,7 @@ namespace gc {
 
 struct CampaignOptions {
   std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input
+  bool nullSeparated = false;            // the list on standard input separated by NUL bytes
   ProcessOptions processing;             // applied to every test
   std::string out;                       // each test's reports into OUT/<name>/
   std::string oldDcfDir;                 // each test's old constants file from here
