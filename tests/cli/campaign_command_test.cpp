@@ -367,10 +367,13 @@ TEST(Campaign, OutputsThatReachOneFileAreRefusedBeforeAnyWork) {
   listed.directories = {"-"};
   listed.csv = at("X.pdf");
   listed.pdfDir = at("");
-  const CampaignResult result = Campaign(listed, test + "\n");
+  listed.jobs = 1;
+  const CampaignResult result = Campaign(listed, kReal214 + "\n" + test + "\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out.rfind("FAILED", 0), 0u) << result.out;
-  EXPECT_NE(result.out.find("would both be written to"), std::string::npos) << result.out;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[1].rfind("FAILED", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("would both be written to"), std::string::npos) << lines[1];
 }
 
 // Each test's files are one set with its calibration report, and the tables one set with the
