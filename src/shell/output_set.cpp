@@ -263,11 +263,14 @@ void OutputSet::Commit() {
   for (const auto& output : outputs_)
     if (!output->failure.empty()) throw fail(output->failure, *output);
 
-  // Every temporary file on the disk before anything is replaced.
+  // Every temporary file with the mode of the file it replaces and on the disk before anything
+  // is replaced.
   std::vector<Output*> replaced;
   for (auto& output : outputs_) {
     if (output->target.kind != TargetKind::Replace) continue;
-    if (const auto error = platform::Sync(output->file))
+    std::error_code error = platform::TakeModeAndOwner(output->file, output->target.path);
+    if (!error) error = platform::Sync(output->file);
+    if (error)
       throw fail("Cannot write the file " + output->target.path + ": " + error.message(), *output);
     replaced.push_back(output.get());
   }
@@ -292,12 +295,9 @@ void OutputSet::Commit() {
     }
   }
 
-  // Under the locks: the mode of the file replaced, then closed (the writer's lock goes with it).
+  // Under the locks the temporary files are closed: their writer's locks go with them.
   for (Output* output : replaced) {
-    std::error_code error = platform::TakeModeAndOwner(output->file, output->target.path);
-    if (!error) error = platform::Sync(output->file);
-    if (!error) error = output->file.Close();
-    if (error)
+    if (const auto error = output->file.Close())
       throw fail("Cannot write the file " + output->target.path + ": " + error.message(), *output);
   }
 

@@ -14,12 +14,13 @@
 // or not at all, each streamed as it is made.
 //
 // A regular file (or a new one) is streamed into a temporary file beside it,
-// "NAME.tmp-gratingcal-PID-XXXXXX", locked by its writer while it is open. Commit flushes every
-// temporary file to the disk, then, holding a lock on each directory (saves into one directory
-// take turns, 10 s at most), gives each the mode of the file it replaces (0666 less the umask for
-// a new one; the owner too for the superuser), renames them over their targets back to back in a
-// process of its own that a kill does not stop half way, and flushes the directories. The lock
-// also sweeps the directory of the temporary files of killed saves: those no writer holds.
+// "NAME.tmp-gratingcal-PID-XXXXXX", locked by its writer while it is open. Commit gives every
+// temporary file the mode of the file it replaces (0666 less the umask for a new one; the owner
+// too for the superuser) and flushes it to the disk, then, holding a lock on each directory
+// (saves into one directory take turns, 10 s at most), renames them over their targets back to
+// back in a process of its own that a kill does not stop half way, and flushes the directories.
+// The lock also sweeps the directory of the temporary files of killed saves: those no writer
+// holds.
 // Anything that fails before the renames removes the temporary files and changes nothing.
 //
 // Targets that are not regular files are never replaced and cannot wait for the set: standard
