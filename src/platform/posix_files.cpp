@@ -91,6 +91,9 @@ std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   node.kind = KindOf(st.st_mode);
   node.device = st.st_dev;
   node.inode = st.st_ino;
+  node.modified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
   if (node.kind == NodeKind::SymbolicLink) {
     std::string target(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());

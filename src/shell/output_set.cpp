@@ -22,6 +22,9 @@ constexpr const char* kTempMark = ".tmp-gratingcal-";
 constexpr auto kLockWait = std::chrono::seconds(10);
 constexpr auto kReaderWait = std::chrono::milliseconds(10000);
 constexpr auto kPoll = std::chrono::milliseconds(20);
+// How long an unlocked temporary file of a running process is left alone: the moment between its
+// creation and its writer's lock.
+constexpr auto kUnlockedAge = std::chrono::seconds(10);
 
 std::string DirectoryOf(const std::string& path) {
   const fs::path parent = fs::path(path).parent_path();
@@ -44,17 +47,15 @@ long TempOwner(const std::string& name) {
   return end != p && *end == '-' && pid > 0 ? pid : 0;
 }
 
-// A temporary file that no save will finish: its writer holds no lock on it (a killed process
-// holds none), or, where the file system has no locks, its process is gone.
+// A temporary file that no save will finish: its process is gone, or no writer holds its lock (a
+// killed process holds none, and its number may have been taken by another) and it was last
+// written a while ago, which a file just being created, not yet locked, never was.
 bool Stale(const std::string& path, long owner) {
-  switch (platform::TryLockPath(path)) {
-    case platform::LockResult::Locked:
-      return true;
-    case platform::LockResult::Unsupported:
-      return platform::ProcessGone(owner);
-    default:
-      return false;
-  }
+  if (platform::ProcessGone(owner)) return true;
+  if (platform::TryLockPath(path) != platform::LockResult::Locked) return false;
+  platform::Node node;
+  return !platform::Inspect(path, false, node) &&
+         node.modified + kUnlockedAge < std::chrono::system_clock::now();
 }
 
 std::vector<std::string> StaleIn(const std::string& directory) {

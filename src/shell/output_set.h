@@ -19,8 +19,8 @@
 // too for the superuser) and flushes it to the disk, then, holding a lock on each directory
 // (saves into one directory take turns, 10 s at most), renames them over their targets back to
 // back in a process of its own that a kill does not stop half way, and flushes the directories.
-// The lock also sweeps the directory of the temporary files of killed saves: those no writer
-// holds.
+// The lock also sweeps the directory of the temporary files of killed saves: those whose process
+// is gone, and those that no writer holds and that were last written more than 10 s ago.
 // Anything that fails before the renames removes the temporary files and changes nothing.
 //
 // Targets that are not regular files are never replaced and cannot wait for the set: standard

@@ -53,6 +53,7 @@ struct Node {
   NodeKind kind = NodeKind::Missing;
   std::string linkTarget;  // what a symbolic link holds
   std::uint64_t device = 0, inode = 0;
+  std::chrono::system_clock::time_point modified;
 };
 
 // What is at `path`: the link itself when `followLinks` is false. Missing is no error.

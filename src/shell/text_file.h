@@ -72,8 +72,8 @@ void WriteFileSet(const std::vector<FileContent>& files, std::ostream& standardO
 // Writes one file by the same rules.
 void WriteFile(const std::string& path, const std::string& bytes, std::ostream& standardOutput);
 
-// The temporary files in `directory` that killed saves left: those that no writer holds. The next
-// save into the directory removes them.
+// The temporary files in `directory` that killed saves left (see output_set.h). The next save into
+// the directory removes them.
 std::vector<std::string> StaleTemporaryFiles(const std::string& directory);
 
 // The instrument's files end their lines in CR LF; files of this program's own (JSON) in LF.

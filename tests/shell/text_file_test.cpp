@@ -146,14 +146,18 @@ TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
-// A killed save leaves its temporary files; the next save into the directory removes those that
-// no writer holds (a killed process holds none, whatever its number), and leaves alone the
-// temporary file of a set still being written, also one of this process.
+// A killed save leaves its temporary files; the next save into the directory removes those whose
+// process is gone, and those that no writer holds and that were last written a while ago (a
+// killed process holds none, and its number may be taken again). It leaves alone the temporary
+// file of a set still being written, also one of this process, and one just made.
 TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
   test::TempDir dir;
   const std::string ownPid = std::to_string(::getpid());
   const std::string gone = dir.Write("lf1.185.tmp-gratingcal-999999999-abcdef", "torn");
   const std::string reused = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
+  const timeval minuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimes(reused.c_str(), minuteAgo), 0);
+  const std::string fresh = dir.Write("dcf1.185.dwl.tmp-gratingcal-" + ownPid + "-abcdef", "new");
   const std::string unrelated = dir.Write("notes.tmp", "mine");
   OutputSet streaming(std::cout);
   streaming.Write(streaming.Add((dir.path() / "table.csv").string()), "row 1\n");
@@ -161,10 +165,11 @@ TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
 
   WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
   std::vector<std::string> names = Names(dir.path());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0], "lf1.185");
-  EXPECT_EQ(names[1], "notes.tmp");
-  EXPECT_EQ(names[2].rfind("table.csv.tmp-gratingcal-" + ownPid + "-", 0), 0u) << names[2];
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], fs::path(fresh).filename());
+  EXPECT_EQ(names[1], "lf1.185");
+  EXPECT_EQ(names[2], "notes.tmp");
+  EXPECT_EQ(names[3].rfind("table.csv.tmp-gratingcal-" + ownPid + "-", 0), 0u) << names[3];
   streaming.Write(0, "row 2\n");
   streaming.Commit();
   EXPECT_EQ(ReadWholeFile((dir.path() / "table.csv").string()), "row 1\nrow 2\n");
