@@ -12,11 +12,6 @@ namespace gc {
 
 namespace {
 
-std::optional<double> Root(double variance) {
-  if (!(variance >= 0) || !std::isfinite(variance)) return std::nullopt;
-  return std::sqrt(variance);
-}
-
 // The covariance of the differences new - old: both sides' covariances and the old file's
 // rounding; empty where either side has no figure.
 SlitCovariance CombinedCovariance(const CalibrationSide& fresh, const CalibrationSide& old) {

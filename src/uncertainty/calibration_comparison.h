@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,12 @@ namespace gc {
 
 using OptionalSlitValues = std::array<std::optional<double>, kSlitCount>;
 using SlitCovariance = std::array<OptionalSlitValues, kSlitCount>;
+
+// The square root of a variance; none when it is negative or not finite.
+inline std::optional<double> Root(double variance) {
+  if (!(variance >= 0) || !std::isfinite(variance)) return std::nullopt;
+  return std::sqrt(variance);
+}
 
 // The chi-square test's level: a difference is significant when p < 0.05.
 inline constexpr double kSignificanceLevel = 0.05;

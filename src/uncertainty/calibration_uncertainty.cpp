@@ -48,11 +48,6 @@ std::vector<LineRow> SelectedRows(const Model& m) {
   return rows;
 }
 
-std::optional<double> Root(double variance) {
-  if (!(variance >= 0) || !std::isfinite(variance)) return std::nullopt;
-  return std::sqrt(variance);
-}
-
 // The candidate cal steps of the report and the steps it evaluates them at.
 std::vector<CandidateUncertainty> CandidateSteps(const Model& m, int stepCorrection) {
   std::vector<CandidateUncertainty> steps;
