@@ -2,7 +2,8 @@
 // starting a program that does nothing (/bin/true): `gratingcal --version`; `process` of a
 // simulated test of 120 scans in cubic mode with the save of its reports; `campaign` of 100
 // simulated tests on 2 worker threads; the peak memory of `campaign` over 1,000 tests; the same
-// `process` with its calibration report (--pdf), and `campaign` of 10 tests with --pdf-dir.
+// `process` with its calibration report (--pdf), and `campaign` of 10 tests with --pdf-dir; the
+// peak memory of `campaign` over 1,000 tests with their records streamed into /dev/null.
 // The tests are simulated once into the temporary directory and kept for later runs.
 // Usage: bench_program [repetitions]
 #include <spawn.h>
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
   const Spawned big =
       RunOnce({program, "campaign", "-", "--jobs", "2", "--csv", (out / "campaign.csv").string()},
               list1000);
+  // The records of every test streamed into a device, written in place as they come.
+  const Spawned streamed =
+      RunOnce({program, "campaign", "-", "--jobs", "2", "--json", "/dev/null"}, list1000);
 
   std::printf("whole process, median of %d runs (campaign: %d runs); cores: %u\n", repetitions,
               campaignRuns, std::max(1u, std::thread::hardware_concurrency()));
@@ -154,5 +158,7 @@ int main(int argc, char** argv) {
   std::printf("  with --pdf-dir\n");
   std::printf("gratingcal campaign, 1000 tests, 2 jobs %8.2f ms, peak memory %.1f MB (status %d)\n",
               big.ms, big.maxRssKb / 1024.0, big.status);
+  std::printf("  the same, --json /dev/null            %8.2f ms, peak memory %.1f MB (status %d)\n",
+              streamed.ms, streamed.maxRssKb / 1024.0, streamed.status);
   return 0;
 }

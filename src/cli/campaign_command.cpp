@@ -6,28 +6,28 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <memory>
-#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "cli/campaign_inputs.h"
 #include "cli/campaign_row.h"
+#include "cli/campaign_runner.h"
 #include "cli/drawing.h"
+#include "cli/output_names.h"
 #include "cli/processing_option_flags.h"
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
 #include "render/chart_format.h"
 #include "report/calibration_summary.h"
-#include "shell/byte_file.h"
 #include "shell/format.h"
 #include "shell/model.h"
+#include "shell/output_set.h"
 #include "shell/text_file.h"
 
 namespace gc {
@@ -35,66 +35,6 @@ namespace gc {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The outcome of one test, held only from its completion until its row is written.
-struct Outcome {
-  CampaignRow row;
-  std::optional<nlohmann::ordered_json> record;
-  // The processed model for the calibration report, which is drawn on the main thread, and what
-  // the report tells of the run besides.
-  std::shared_ptr<const Model> model;
-  RunNotes notes;
-};
-
-// Runs the tests on worker threads and hands out their outcomes in the order given. A worker
-// does not start a test more than `window` places ahead of the next one to hand out, so that
-// outcomes waiting for a slow test stay few.
-class CampaignRunner {
- public:
-  CampaignRunner(std::size_t count, int jobs, std::function<Outcome(std::size_t)> run)
-      : outcomes_(count), run_(std::move(run)), window_(static_cast<std::size_t>(jobs) * 4) {
-    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
-  }
-  ~CampaignRunner() {
-    for (std::thread& t : workers_) t.join();
-  }
-
-  // The outcome of test `i`, waiting until it is there; call for 0, 1, 2, ... in turn.
-  Outcome Take(std::size_t i) {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return outcomes_[i].has_value(); });
-    Outcome outcome = std::move(*outcomes_[i]);
-    outcomes_[i].reset();
-    taken_ = i + 1;
-    room_.notify_all();
-    return outcome;
-  }
-
- private:
-  void Work() {
-    for (;;) {
-      std::size_t i;
-      {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return next_ >= outcomes_.size() || next_ < taken_ + window_; });
-        if (next_ >= outcomes_.size()) return;
-        i = next_++;
-      }
-      Outcome outcome = run_(i);
-      std::lock_guard lock(mutex_);
-      outcomes_[i] = std::move(outcome);
-      done_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable done_, room_;
-  std::vector<std::optional<Outcome>> outcomes_;
-  std::function<Outcome(std::size_t)> run_;
-  std::size_t window_;
-  std::size_t next_ = 0, taken_ = 0;
-  std::vector<std::thread> workers_;
-};
 
 // Where a test's calibration report goes.
 std::string ReportPath(const std::string& pdfDir, const std::string& name) {
@@ -107,6 +47,27 @@ std::optional<OzoneSumPoint> PlotPoint(const CampaignRow& row) {
                        row.ozoneSumUncertainty};
 }
 
+// A test's own outputs (its reports under --out, its calibration report under --pdf-dir),
+// claimed against every other output of the campaign; the mistake when one is taken.
+std::optional<std::string> ClaimTestOutputs(OutputClaims& claims, const CampaignOptions& o,
+                                            const CampaignJob& job) {
+  const std::string test = " of the test " + job.input.directory;
+  if (!o.out.empty()) {
+    const fs::path dir = fs::path(o.out) / job.name;
+    if (auto m = Claim(claims, "the report directory " + dir.string() + test, dir.string()))
+      return m;
+    for (const char* file : {"lf", "lf.dat"})
+      if (auto m =
+              Claim(claims, "the report " + (dir / file).string() + test, (dir / file).string()))
+        return m;
+  }
+  if (!o.pdfDir.empty()) {
+    const std::string pdf = ReportPath(o.pdfDir, job.name);
+    if (auto m = Claim(claims, "the calibration report " + pdf + test, pdf)) return m;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
@@ -116,9 +77,12 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
       "summarise them.");
   cmd->add_option("DIR", o.directories,
                   "Test directories (required); patterns are expanded; - reads one directory per "
-                  "line from standard input.")
+                  "line from standard input, as the tests are run.")
       ->type_name("DIR")
       ->required();
+  cmd->add_flag("-0,--null", o.nullSeparated,
+                "The list on standard input (-) separates its directories by NUL bytes, as "
+                "find -print0 writes them. Default: one per line.");
   AddProcessingOptions(*cmd, o.processing);
   cmd->add_option("--out", o.out,
                   "Save each test's reports into ROOT/<directory name>/; ROOT must exist. "
@@ -184,40 +148,84 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     return refuse("--csv " + options.csv + " and --json " + options.json +
                   ": only one of them can go to standard output.");
 
-  const std::vector<CampaignInput> inputs = ExpandCampaignInputs(options.directories, in);
-  if (inputs.empty()) return refuse("DIR: no test directory given.");
-  const std::vector<std::string> names = UniqueReportNames(inputs);
+  // Every output of the call reaches a file of its own: the tables and the plot here, each
+  // test's reports as the test is listed.
+  OutputClaims claims;
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--csv", options.csv},
+        {"--json", options.json},
+        {"--plot", options.plot}}) {
+    if (path.empty()) continue;
+    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
+      return refuse(*clash);
+  }
+
+  // The list of tests. Named in the arguments it is read whole and checked before any work; on
+  // standard input (-) it is read as the tests run, and a test whose outputs would reach another
+  // output's file fails with that reason.
+  CampaignInputReader reader{options.directories, &in, options.nullSeparated ? '\0' : '\n'};
+  std::set<std::string> takenNames;
+  std::size_t listed = 0;
+  std::string clash;
+  const auto listNext = [&]() -> std::optional<CampaignJob> {
+    auto input = NextCampaignInput(reader);
+    if (!input) return std::nullopt;
+    CampaignJob job{listed++, *input, UniqueReportName(takenNames, input->directory)};
+    clash.clear();
+    if (job.input.error.empty())
+      if (auto mistake = ClaimTestOutputs(claims, options, job)) clash = *mistake;
+    return job;
+  };
+  const bool fromStandardInput = std::find(options.directories.begin(), options.directories.end(),
+                                           "-") != options.directories.end();
+  std::deque<CampaignJob> early;
+  while (auto job = early.empty() || !fromStandardInput ? listNext() : std::nullopt) {
+    if (!clash.empty()) return refuse(clash);
+    early.push_back(std::move(*job));
+  }
+  if (early.empty()) return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
+
+  // A table may go to standard output ("-"); the summary lines then go to the error stream.
   std::ostream& lines = csvOut || jsonOut ? err : out;
 
-  // The tables are written beside their targets as the rows come and put in place at the end.
-  std::unique_ptr<ByteFileWriter> csv, json;
+  // The tables and the plot are one set: streamed as the rows come (into temporary files beside
+  // their targets, or in place into a pipe, a device or standard output) and put in place
+  // together when the campaign ends.
+  OutputSet tables(out);
+  std::optional<std::size_t> csv, json, plot;
   try {
-    if (!options.csv.empty()) csv = std::make_unique<ByteFileWriter>(options.csv, out);
-    if (!options.json.empty()) json = std::make_unique<ByteFileWriter>(options.json, out);
+    if (!options.csv.empty()) csv = tables.Add(options.csv);
+    if (!options.json.empty()) json = tables.Add(options.json);
+    if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
   } catch (const FileError& e) {
     return refuse(e.what());
   }
-  // From here on an output that cannot be written is a failure of the work, not of the usage.
-  std::string outputError;
-  try {
-    if (csv) csv->Write(CampaignCsvHeader());
-    if (json) json->Write("[");
-  } catch (const FileError& e) {
-    outputError = e.what();
-    csv.reset();
-    json.reset();
-  }
 
-  const ReportRenderer renderReport = DrawnReports(hooks, err);
-  const auto runOne = [&](std::size_t i) -> Outcome {
-    const CampaignInput& input = inputs[i];
+  int jobs = options.jobs;
+  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!fromStandardInput)
+    jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), early.size()));
+
+  const ReportRenderer drawnReports = DrawnReports(hooks, err);
+  std::function<void(const std::function<void()>&)> onMainThread;
+  // Qt draws on the main thread only: a worker hands the drawing of its report there, and its
+  // save writes the report with the test's other files as one set.
+  const auto drawOnMainThread = [&](const Model& m, const RunNotes& notes, std::string* pdf,
+                                    std::string* error) {
+    bool drawn = false;
+    onMainThread([&] { drawn = drawnReports(m, notes, pdf, error); });
+    return drawn;
+  };
+  const auto runOne = [&](const CampaignJob& job) -> CampaignOutcome {
+    const CampaignInput& input = job.input;
     if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
     ProcessOptions test = options.processing;
     test.directory = input.directory;
     test.json.clear();
     test.dcf.clear();
+    if (!options.pdfDir.empty()) test.pdf = ReportPath(options.pdfDir, job.name);
     if (!options.out.empty()) {
-      test.out = (fs::path(options.out) / names[i]).string();
+      test.out = (fs::path(options.out) / job.name).string();
       std::error_code outEc;
       fs::create_directories(test.out, outEc);
       if (outEc)
@@ -238,100 +246,121 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       }
       test.oldDcf = ChooseOldDcf(options.oldDcfDir, instrument, first);
     }
-    // Qt draws on the main thread only: the run hands back its model for the report.
-    TestRun run = RunTest(test, true, {}, !options.pdfDir.empty());
-    if (!options.oldDcfDir.empty() && test.oldDcf.empty() && run.status == 0) {
-      // Chosen before the run: the first of its warnings, in the record as in the count.
-      const std::string warning =
-          "no old constants file of this instrument in " + options.oldDcfDir;
-      run.warnings.insert(run.warnings.begin(), warning);
+    // A test without old constants of its instrument: the first of its warnings, in the record
+    // and the report as in the count.
+    const std::string noOldConstants =
+        !options.oldDcfDir.empty() && test.oldDcf.empty()
+            ? "no old constants file of this instrument in " + options.oldDcfDir
+            : std::string();
+    const ReportRenderer renderReport = [&](const Model& m, const RunNotes& notes,
+                                            std::string* pdf, std::string* error) {
+      if (noOldConstants.empty()) return drawOnMainThread(m, notes, pdf, error);
+      RunNotes warned = notes;
+      warned.warnings.insert(warned.warnings.begin(), noOldConstants);
+      return drawOnMainThread(m, warned, pdf, error);
+    };
+    TestRun run = RunTest(test, true, renderReport);
+    if (!noOldConstants.empty() && run.status == 0) {
+      run.warnings.insert(run.warnings.begin(), noOldConstants);
       if (run.record && (*run.record)["warnings"].is_array()) {
         auto& warnings = (*run.record)["warnings"];
-        warnings.insert(warnings.begin(), warning);
+        warnings.insert(warnings.begin(), noOldConstants);
       }
     }
-    RunNotes notes;
-    if (run.model) notes = ReportNotes(run.files, run.warnings);
-    Outcome outcome{MakeCampaignRow(input.directory, run), std::move(run.record),
-                    std::move(run.model), std::move(notes)};
-    return outcome;
+    return {MakeCampaignRow(input.directory, run), std::move(run.record)};
+  };
+  const auto nextJob = [&]() -> std::optional<CampaignJob> {
+    if (!early.empty()) {
+      CampaignJob job = std::move(early.front());
+      early.pop_front();
+      return job;
+    }
+    auto job = listNext();
+    if (job && !clash.empty()) job->input.error = clash;
+    return job;
   };
 
-  int jobs = options.jobs;
-  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), inputs.size()));
-  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+  std::string outputError;
+  const auto writeTables = [&](const std::function<void()>& write) {
+    if (!outputError.empty()) return;
+    try {
+      write();
+    } catch (const FileError& e) {
+      outputError = e.what();
+    }
+  };
+  writeTables([&] {
+    if (csv) tables.Write(*csv, CampaignCsvHeader());
+    if (json) tables.Write(*json, "[");
+  });
 
-  std::size_t failed = 0, partial = 0;
+  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+  std::size_t count = 0, failed = 0, partial = 0;
   std::vector<OzoneSumPoint> plotPoints;
   {
-    CampaignRunner runner(inputs.size(), jobs, runOne);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      Outcome outcome = runner.Take(i);
-      // The calibration report; its record lists it among the files written, as process does.
-      if (outcome.model) {
-        const std::string path = ReportPath(options.pdfDir, names[i]);
-        std::string pdf, error;
-        try {
-          if (renderReport(*outcome.model, outcome.notes, &pdf, &error)) {
-            WriteFile(path, pdf, out);
-            if (outcome.record) (*outcome.record)["savedFiles"].push_back(path);
-          } else {
-            outcome.row.status = error;
-          }
-        } catch (const FileError& e) {
-          outcome.row.status = e.what();
-        }
-        outcome.model.reset();
-      }
+    CampaignRunner runner(nextJob, runOne, static_cast<std::size_t>(jobs) * 4);
+    onMainThread = [&runner](const std::function<void()>& call) { runner.OnMainThread(call); };
+    runner.Start(jobs);
+    while (auto taken = runner.Take()) {
+      const CampaignOutcome& outcome = taken->second;
+      ++count;
       if (outcome.row.failed()) ++failed;
       if (outcome.row.partial()) ++partial;
       if (progress) err << "\r\033[K";
       lines << CampaignSummaryLine(outcome.row) << std::flush;
-      if (progress)
-        err << "[" << i + 1 << "/" << inputs.size() << "] " << failed << " failed" << std::flush;
-      if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
-      try {
-        if (csv) csv->Write(CampaignCsvLine(outcome.row));
-        if (json)
-          json->Write((i ? ",\n" : "\n") + CampaignRecord(outcome.row, outcome.record).dump(2));
-      } catch (const FileError& e) {
-        if (outputError.empty()) outputError = e.what();
-        csv.reset();
-        json.reset();
+      if (progress) {
+        err << "[" << count;
+        if (runner.ListEnded()) err << "/" << runner.Listed();
+        err << "] " << failed << " failed" << std::flush;
       }
+      if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
+      writeTables([&] {
+        if (csv) tables.Write(*csv, CampaignCsvLine(outcome.row));
+        if (json) tables.Write(*json, (count > 1 ? ",\n" : "\n") + CampaignRecord(outcome.row, outcome.record).dump(2));
+      });
     }
   }
   if (progress) err << "\r\033[K" << std::flush;
 
   int status = failed ? 1 : 0;
-  try {
-    if (csv) csv->Commit();
-    if (json) {
-      json->Write("\n]\n");
-      json->Commit();
-    }
-  } catch (const FileError& e) {
-    if (outputError.empty()) outputError = e.what();
-  }
-  if (!outputError.empty()) {
-    err << "gratingcal: error: " << outputError << '\n';
+  if (!reader.error.empty()) {
+    err << "gratingcal: error: " << reader.error << '\n';
     status = 1;
   }
-  if (!options.plot.empty()) {
+  if (json) writeTables([&] { tables.Write(*json, "\n]\n"); });
+  if (plot && outputError.empty()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+    std::string picture;
     if (!drawing) {
-      if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
-      status = 1;
-    } else if (!drawing->ozoneSumPlot(plotPoints, options.plot, err)) {
-      status = 1;
+      outputError = "cannot draw the plot " + options.plot + ": " +
+                    (hooks.drawing ? "the drawing layer is not available."
+                                   : "this build cannot draw charts.");
+    } else if (!drawing->ozoneSumPlot(plotPoints, options.plot, &picture, err)) {
+      outputError = "cannot draw the plot " + options.plot + ".";
+    } else {
+      writeTables([&] { tables.Write(*plot, picture); });
     }
+  }
+  if (outputError.empty()) {
+    try {
+      tables.Commit();
+    } catch (const FileError& e) {
+      outputError = e.what();
+    }
+  }
+  if (!outputError.empty()) {
+    tables.Discard();
+    err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".");
+    if (csv || json || plot)
+      err << " The tables and the plot go as one set: no file of them was replaced.";
+    err << '\n';
+    status = 1;
   }
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  lines << Format("tests %zu, succeeded %zu, partial %zu, failed %zu, time %.2f s\n",
-                  inputs.size(), inputs.size() - failed - partial, partial, failed, seconds)
+  lines << Format("tests %zu, succeeded %zu, partial %zu, failed %zu, time %.2f s\n", count,
+                  count - failed - partial, partial, failed, seconds)
         << std::flush;
   return status;
 }

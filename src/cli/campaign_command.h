@@ -23,6 +23,7 @@ inline constexpr int kDefaultJobs = std::numeric_limits<int>::min();
 
 struct CampaignOptions {
   std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input
+  bool nullSeparated = false;            // the list on standard input separated by NUL bytes
   ProcessOptions processing;             // applied to every test
   std::string out;                       // each test's reports into OUT/<name>/
   std::string oldDcfDir;                 // each test's old constants file from here

@@ -1,12 +1,14 @@
 #include "cli/campaign_inputs.h"
 
 #include <glob.h>
+#include <limits.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <istream>
 #include <set>
+#include <streambuf>
 
 namespace gc {
 
@@ -45,40 +47,101 @@ std::string OwnName(const std::string& directory) {
 
 }  // namespace
 
-std::vector<CampaignInput> ExpandCampaignInputs(const std::vector<std::string>& arguments,
-                                                std::istream& in) {
-  std::vector<CampaignInput> inputs;
-  for (const std::string& argument : arguments) {
-    if (argument == "-") {
-      std::string line;
-      while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) inputs.push_back({line, {}});
+std::size_t LongestPath() {
+  return PATH_MAX - 1;  // PATH_MAX counts the terminating NUL
+}
+
+namespace {
+
+// The next entry of standard input: nothing at its end (or at an error, set in the reader).
+// Never holds more than a path's length of it.
+std::optional<std::string> ReadEntry(CampaignInputReader& reader) {
+  std::streambuf& in = *reader.in->rdbuf();
+  using Traits = std::char_traits<char>;
+  const std::size_t longest = LongestPath();
+  for (;;) {
+    std::string entry;
+    bool ended = false, nul = false;
+    for (;;) {
+      const Traits::int_type c = in.sbumpc();
+      if (Traits::eq_int_type(c, Traits::eof())) {
+        ended = true;
+        break;
       }
+      if (Traits::to_char_type(c) == reader.separator) break;
+      nul = nul || Traits::to_char_type(c) == '\0';
+      entry += Traits::to_char_type(c);
+      if (entry.size() > longest + 1) break;  // room for a CR before the line feed
+    }
+    if (ended && entry.empty()) return std::nullopt;
+    ++reader.entry;
+    const char* what = reader.separator == '\n' ? "line" : "entry";
+    if (reader.separator == '\n' && !entry.empty() && entry.back() == '\r') entry.pop_back();
+    if (entry.size() > longest) {
+      reader.error = "standard input: " + std::string(what) + " " + std::to_string(reader.entry) +
+                     " is longer than the " + std::to_string(longest) +
+                     " bytes a path can hold; the list stops there.";
+      return std::nullopt;
+    }
+    if (nul) {
+      reader.error = "standard input: line " + std::to_string(reader.entry) +
+                     " holds a NUL byte, which no path can; for a list of names separated by "
+                     "NUL bytes give -0 (--null). The list stops there.";
+      return std::nullopt;
+    }
+    if (!entry.empty()) return entry;
+    if (reader.separator == '\0') {  // two NUL bytes in a row: never what a list of names holds
+      reader.error = "standard input: entry " + std::to_string(reader.entry) +
+                     " is empty, and no directory has an empty name; the list stops there.";
+      return std::nullopt;
+    }
+    if (ended) return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<CampaignInput> NextCampaignInput(CampaignInputReader& reader) {
+  for (;;) {
+    if (!reader.error.empty()) return std::nullopt;
+    if (reader.match < reader.matches.size())
+      return CampaignInput{reader.matches[reader.match++], {}};
+    if (reader.inStandardInput) {
+      if (auto entry = ReadEntry(reader)) return CampaignInput{*entry, {}};
+      reader.inStandardInput = false;
+      continue;
+    }
+    if (reader.argument >= reader.arguments.size()) return std::nullopt;
+    const std::string& argument = reader.arguments[reader.argument++];
+    if (argument == "-") {
+      reader.inStandardInput = reader.in != nullptr;
       continue;
     }
     std::error_code ec;
     if (argument.find_first_of("*?[") != std::string::npos && !fs::exists(argument, ec)) {
-      const std::vector<std::string> matches = Glob(argument);
-      if (matches.empty()) inputs.push_back({argument, "no directory matches " + argument});
-      for (const std::string& match : matches) inputs.push_back({match, {}});
+      reader.matches = Glob(argument);
+      reader.match = 0;
+      if (reader.matches.empty())
+        return CampaignInput{argument, "no directory matches " + argument};
       continue;
     }
-    inputs.push_back({argument, {}});
+    return CampaignInput{argument, {}};
   }
-  return inputs;
+}
+
+std::string UniqueReportName(std::set<std::string>& taken, const std::string& directory) {
+  const std::string base = OwnName(directory);
+  std::string name = base;
+  for (int n = 2; taken.count(name); ++n) name = base + "-" + std::to_string(n);
+  taken.insert(name);
+  return name;
 }
 
 std::vector<std::string> UniqueReportNames(const std::vector<CampaignInput>& inputs) {
   std::vector<std::string> names;
   std::set<std::string> taken;
-  for (const CampaignInput& input : inputs) {
-    const std::string base = OwnName(input.directory);
-    std::string name = base;
-    for (int n = 2; taken.count(name); ++n) name = base + "-" + std::to_string(n);
-    taken.insert(name);
-    names.push_back(name);
-  }
+  for (const CampaignInput& input : inputs)
+    names.push_back(UniqueReportName(taken, input.directory));
   return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,37 @@ struct CampaignInput {
   std::string error;  // why this entry cannot be run (a pattern that matches nothing)
 };
 
-// The arguments in order: `-` reads one directory per line from `in` (empty lines skipped); an
-// argument that is not an existing path and holds a pattern character (* ? [) is expanded,
-// matches in ascending order of name; anything else is taken as it is.
-std::vector<CampaignInput> ExpandCampaignInputs(const std::vector<std::string>& arguments,
-                                                std::istream& in);
+// Where a campaign's list of tests comes from: the arguments in order, each `-` standing for the
+// list on standard input, which is read as the tests are needed.
+struct CampaignInputReader {
+  std::vector<std::string> arguments;
+  std::istream* in = nullptr;
+  char separator = '\n';  // '\0' for a list of NUL-separated names (as `xargs -0` reads)
+
+  // Where the reading stands.
+  std::size_t argument = 0;
+  bool inStandardInput = false;
+  std::size_t entry = 0;             // entries of standard input read so far
+  std::vector<std::string> matches;  // of the pattern being handed out, in order
+  std::size_t match = 0;
+  // Why the list stopped early: an entry of standard input that can name no directory.
+  std::string error;
+};
+
+// The next entry of the list, nothing at its end or where it stops with an error. `-` reads
+// entries from standard input up to the separator (in lines, empty ones are skipped and a CR
+// before the line feed is dropped); an entry longer than a path can be, a line that holds a NUL
+// byte or an empty NUL-separated entry stops the list. An argument that is not an existing path and
+// holds a pattern character (* ? [) is expanded, matches in ascending order of name; anything else
+// is taken as it is.
+std::optional<CampaignInput> NextCampaignInput(CampaignInputReader& reader);
+
+// The longest entry of standard input: the longest path the system takes.
+std::size_t LongestPath();
 
 // The name of each test's own report directory below the campaign's output root: the
-// directory's own name, made unique in argument order by "-2", "-3", ... .
+// directory's own name, made unique in the order given by "-2", "-3", ... .
+std::string UniqueReportName(std::set<std::string>& taken, const std::string& directory);
 std::vector<std::string> UniqueReportNames(const std::vector<CampaignInput>& inputs);
 
 // The instrument number of a test directory: the extension of its header file (dsp.N), or else

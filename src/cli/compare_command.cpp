@@ -1,18 +1,21 @@
 #include "cli/compare_command.h"
 
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "cli/drawing.h"
 #include "cli/usage_mistakes.h"
+#include "cli/output_names.h"
 #include "dcf/comparison_chart.h"
 #include "dcf/comparison_csv.h"
 #include "dcf/dcf_file.h"
 #include "render/chart_format.h"
-#include "shell/byte_file.h"
 #include "shell/model.h"
+#include "shell/output_set.h"
 
 namespace gc {
 
@@ -34,6 +37,24 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     if (!why.empty())
       return refuse(*path + ": not a dispersion-constants file (" + argument + "): " + why);
   }
+  OutputClaims claims;
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--csv", options.csv}, {"--out", options.out}}) {
+    if (path.empty()) continue;
+    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
+      return refuse(*clash);
+  }
+  // The numbers and the picture are one set: both become the new files or neither does. Their
+  // names are taken (and their directories checked) before anything is read.
+  OutputSet outputs(std::cout);
+  std::optional<std::size_t> csv, picture;
+  try {
+    if (!options.csv.empty()) csv = outputs.Add(options.csv, Delivery::AfterCommit);
+    if (!options.out.empty()) picture = outputs.Add(options.out, Delivery::AfterCommit);
+  } catch (const FileError& e) {
+    return refuse(e.what());
+  }
+
   // The comparison is prepared once, for the numbers and for the picture.
   auto model = std::make_unique<Model>();
   std::string error;
@@ -42,21 +63,24 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     err << "gratingcal: error: " << error << '\n';
     return 1;
   }
-  if (!options.csv.empty()) {
-    try {
-      WriteFileBytes(options.csv, ComparisonCsv(model->controls.Chart5));
-    } catch (const std::exception& e) {
-      err << "gratingcal: error: " << e.what() << '\n';
-      return 1;
+  try {
+    if (csv) outputs.Write(*csv, ComparisonCsv(model->controls.Chart5));
+    if (picture) {
+      const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+      if (!drawing) {
+        if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
+        return 1;
+      }
+      std::string bytes;
+      if (!drawing->compareChart(*model, options.out, &bytes, err)) return 1;
+      outputs.Write(*picture, bytes);
     }
-  }
-  if (options.out.empty()) return 0;
-  const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
-  if (!drawing) {
-    if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
+    outputs.Commit();
+  } catch (const FileError& e) {
+    err << "gratingcal: error: " << e.what() << '\n';
     return 1;
   }
-  return drawing->compareChart(*model, options.out, err);
+  return 0;
 }
 
 }  // namespace gc

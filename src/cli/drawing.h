@@ -29,13 +29,16 @@ struct OzoneSumPoint {
 struct DrawingEntries {
   // The window; returns the application's exit status.
   int (*window)(int argc, char** argv);
-  // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture;
-  // returns the exit status.
-  int (*compareChart)(Model& prepared, const std::string& path, std::ostream& err);
-  // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
-  // instrument. False, with the reason written to `err`, when the file cannot be written.
-  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
+  // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture
+  // in the format of the extension of `path`, its bytes to `picture`. False, with the reason
+  // written to `err`, when it cannot be drawn. The command writes it.
+  bool (*compareChart)(Model& prepared, const std::string& path, std::string* picture,
                        std::ostream& err);
+  // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
+  // instrument, as a picture so; false, with the reason written to `err`, when it cannot be
+  // drawn. The campaign writes it with its tables.
+  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
+                       std::string* picture, std::ostream& err);
   // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test with the
   // run's refused scans and warnings, its PDF's bytes to `pdf`. False, with the reason in
   // `error`, when it cannot be drawn.

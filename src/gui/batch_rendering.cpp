@@ -1,5 +1,6 @@
 #include "gui/batch_rendering.h"
 
+#include <iostream>
 #include <ostream>
 
 #include "dcf/comparison_chart.h"
@@ -9,6 +10,7 @@
 #include "gui/qt_operator.h"
 #include "render/chart_file.h"
 #include "shell/model.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -20,10 +22,19 @@ int RenderComparison(const CompareOptions& options, std::ostream& err) {
     err << "gratingcal: error: " << error << '\n';
     return 1;
   }
-  return DrawComparison(*model, options.out, err);
+  std::string picture;
+  if (!DrawComparison(*model, options.out, &picture, err)) return 1;
+  try {
+    WriteFile(options.out, picture, std::cout);
+  } catch (const FileError& e) {
+    err << "gratingcal: error: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
-int DrawComparison(Model& prepared, const std::string& path, std::ostream& err) {
+bool DrawComparison(Model& prepared, const std::string& path, std::string* picture,
+                    std::ostream& err) {
   // The window at its designed size, never shown on screen, on its "DCF diff" page. It is given a
   // folder so that it neither lists the current directory nor records it among the operator's
   // recent folders: a batch comparison leaves the window's settings alone.
@@ -37,11 +48,11 @@ int DrawComparison(Model& prepared, const std::string& path, std::ostream& err) 
   ChartView& chart = window.ComparisonChart();
   LayOutOffscreen(chart, chart.size());
   std::string error;
-  if (!WriteChartFile(chart, path, &error)) {
+  if (!DrawChartPicture(chart, path, picture, &error)) {
     err << "gratingcal: error: " << error << '\n';
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 }  // namespace gc

@@ -15,8 +15,9 @@ int RenderComparison(const CompareOptions& options, std::ostream& err);
 
 struct Model;
 
-// The same for a model whose comparison is already prepared (PrepareComparison), written to
-// `path`.
-int DrawComparison(Model& prepared, const std::string& path, std::ostream& err);
+// The picture of a model whose comparison is already prepared (PrepareComparison), in the format
+// of the extension of `path`, its bytes to `picture`. False, with the reason written to `err`.
+bool DrawComparison(Model& prepared, const std::string& path, std::string* picture,
+                    std::ostream& err);
 
 }  // namespace gc

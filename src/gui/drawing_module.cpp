@@ -57,15 +57,16 @@ int Window(int argc, char** argv) {
   }
 }
 
-int CompareChart(gc::Model& prepared, const std::string& path, std::ostream& err) {
-  return Offscreen([&] { return gc::DrawComparison(prepared, path, err); });
+bool CompareChart(gc::Model& prepared, const std::string& path, std::string* picture,
+                  std::ostream& err) {
+  return Offscreen([&] { return gc::DrawComparison(prepared, path, picture, err); });
 }
 
 bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::string& path,
-                  std::ostream& err) {
+                  std::string* picture, std::ostream& err) {
   return Offscreen([&] {
     std::string error;
-    if (gc::WriteOzoneSumPlot(points, path, &error)) return true;
+    if (gc::DrawOzoneSumPlot(points, path, picture, &error)) return true;
     err << "gratingcal: " << error << '\n';
     return false;
   });

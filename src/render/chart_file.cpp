@@ -10,7 +10,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
-#include "shell/byte_file.h"
+#include <iostream>
+
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -76,7 +78,8 @@ QByteArray Pdf(QChartView& view, const std::string& title) {
 
 }  // namespace
 
-bool WriteChartFile(QChartView& view, const std::string& path, std::string* error) {
+bool DrawChartPicture(QChartView& view, const std::string& path, std::string* picture,
+                      std::string* error) {
   const auto format = ChartFormatOf(path);
   if (!format) {
     if (error)
@@ -104,9 +107,15 @@ bool WriteChartFile(QChartView& view, const std::string& path, std::string* erro
     if (error) *error = "cannot draw the chart for " + path;
     return false;
   }
+  picture->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return true;
+}
+
+bool WriteChartFile(QChartView& view, const std::string& path, std::string* error) {
+  std::string picture;
+  if (!DrawChartPicture(view, path, &picture, error)) return false;
   try {
-    WriteFileBytes(path,
-                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteFile(path, picture, std::cout);
   } catch (const FileError& e) {
     if (error) *error = e.what();
     return false;

@@ -12,10 +12,15 @@ QT_END_NAMESPACE
 // Chart pictures as files: the format follows the file name's extension.
 namespace gc {
 
-// Writes the chart as shown at the view's size, on a white background: BMP (24 bits per pixel)
-// and PNG as pixels, SVG and PDF (one page of the chart's size) as vector drawings. An existing
-// file is replaced only once the picture is complete. False, with the reason in `error`, for an
-// extension that names no format or a file that cannot be written.
+// Draws the chart as shown at the view's size, on a white background, in the format of the
+// extension of `path`: BMP (24 bits per pixel) and PNG as pixels, SVG and PDF (one page of the
+// chart's size) as vector drawings; the picture's bytes go to `picture`. False, with the reason
+// in `error`, for an extension that names no format or a chart that cannot be drawn.
+bool DrawChartPicture(QChartView& view, const std::string& path, std::string* picture,
+                      std::string* error);
+
+// Draws the chart so and writes it to `path` by the save rules: an existing file is replaced
+// only once the picture is complete. False, with the reason in `error`, when it cannot.
 bool WriteChartFile(QChartView& view, const std::string& path, std::string* error);
 
 }  // namespace gc

@@ -28,8 +28,8 @@ double Msecs(const OzoneSumPoint& p) {
 
 }  // namespace
 
-bool WriteOzoneSumPlot(const std::vector<OzoneSumPoint>& points, const std::string& path,
-                       std::string* error) {
+bool DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points, const std::string& path,
+                      std::string* picture, std::string* error) {
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral("Ozone sum per test"));
   auto* dateAxis = new QDateTimeAxis;
@@ -88,7 +88,7 @@ bool WriteOzoneSumPlot(const std::vector<OzoneSumPoint>& points, const std::stri
   view.resize(900, 560);
   view.show();
   chart->layout()->activate();
-  return WriteChartFile(view, path, error);
+  return DrawChartPicture(view, path, picture, error);
 }
 
 }  // namespace gc

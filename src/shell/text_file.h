@@ -9,13 +9,10 @@
 
 // Writing and reading the program's files.
 //
-// A save writes a set of files all or nothing. Every regular file of the set is first written
-// completely to a temporary file beside it ("NAME.tmp-gratingcal-PID-XXXXXX") and flushed to the
-// disk; only when all are complete are they renamed over their targets, back to back, and the
-// directories flushed. A failure before the renames removes the temporary files and changes
-// nothing. Saves into the same directory are serialised by a lock on the directory, and the
-// temporary files of a killed save are removed by the next save into that directory. A replaced
-// file keeps its mode; a new file gets the usual mode less the umask.
+// A save writes a set of files all or nothing by the rules of output_set.h: every regular file
+// of the set is written completely to a temporary file beside it and flushed to the disk; only
+// when all are complete are they renamed over their targets, back to back, and the directories
+// flushed. A replaced file keeps its mode; a new file gets the usual mode less the umask.
 //
 // Targets that are not regular files are never replaced: "-" is standard output, an existing
 // pipe, character device or socket is written in place (after the regular files of the set), and
@@ -75,8 +72,8 @@ void WriteFileSet(const std::vector<FileContent>& files, std::ostream& standardO
 // Writes one file by the same rules.
 void WriteFile(const std::string& path, const std::string& bytes, std::ostream& standardOutput);
 
-// The temporary files of a save into `directory` that a killed save left: those whose process is
-// gone. Used by the save itself (which also removes the ones older than its lock) and by tests.
+// The temporary files in `directory` that killed saves left (see output_set.h). The next save into
+// the directory removes them.
 std::vector<std::string> StaleTemporaryFiles(const std::string& directory);
 
 // The instrument's files end their lines in CR LF; files of this program's own (JSON) in LF.

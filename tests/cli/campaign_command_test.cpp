@@ -404,6 +404,135 @@ TEST(CampaignRow, CsvCellsAndSummaryLinesCarryNamesSafely) {
       "t\\nok\n");
 }
 
+// The list on standard input is read entry by entry: by lines or, with --null, by NUL bytes; an
+// entry that no path can be stops the list there (status 2 before any test, 1 after some).
+TEST(Campaign, ListOnStandardInputStopsAtAnEntryNoPathCanBe) {
+  test::TempDir tmp;
+  const std::string a = SimulatedTest(tmp, "a1", "111", 1);
+  const std::string tooLong(5000, 'x');
+  struct Case {
+    const char* what;
+    std::string list;
+    bool null;
+    int status;
+    std::size_t tests;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"NUL-separated", a + '\0' + a + '\0', true, 0, 2, ""},
+           Case{"a line too long", a + "\n" + tooLong + "\n" + a + "\n", false, 1, 1,
+                "line 2 is longer than the 4095 bytes a path can hold"},
+           Case{"a first line too long", tooLong + "\n" + a + "\n", false, 2, 0,
+                "line 1 is longer than"},
+           Case{"a NUL byte in a line", a + "\n" + std::string("b\0c\n", 4), false, 1, 1,
+                "line 2 holds a NUL byte"},
+           Case{"NUL-separated, an empty entry", a + '\0' + '\0' + a, true, 1, 1,
+                "entry 2 is empty"},
+       }) {
+    CampaignOptions options;
+    options.directories = {"-"};
+    options.nullSeparated = c.null;
+    const CampaignResult result = Campaign(options, c.list);
+    EXPECT_EQ(result.status, c.status) << c.what << result.err;
+    if (c.tests > 0)
+      EXPECT_NE(result.out.find("tests " + std::to_string(c.tests) + ","), std::string::npos)
+          << c.what << result.out;
+    else
+      EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << result.err;
+  }
+}
+
+// No output of a campaign may reach the file of another: refused before any test runs when the
+// tests are named in the arguments; a test listed on standard input whose reports would reach
+// another output fails alone.
+TEST(Campaign, OutputsThatReachOneFileAreRefusedBeforeAnyWork) {
+  test::TempDir tmp;
+  const fs::path d = tmp.path();
+  const std::string test = SimulatedTest(tmp, "X", "999", 3);
+  fs::create_directories(d / "out" / "sub");
+  const std::string old = tmp.Write("out/old.csv", "old");
+  fs::create_symlink("old.csv", d / "out" / "link.csv");
+  const auto at = [&](const char* name) { return (d / "out" / name).string(); };
+  struct Case {
+    const char* what;
+    std::string csv, json, plot, pdfDir, root;
+  };
+  for (const Case& c : {
+           Case{"--csv and --json", at("r.out"), at("r.out"), "", "", ""},
+           Case{"--csv and --plot", at("r.png"), "", at("r.png"), "", ""},
+           Case{"through . and ..", at("./r.csv"), at("sub/../r.csv"), "", "", ""},
+           Case{"through a link", at("old.csv"), at("link.csv"), "", "", ""},
+           Case{"--csv and a calibration report", at("X.pdf"), "", "", at(""), ""},
+           Case{"--json and an LF report", "", at("X/lf"), "", "", at("")},
+       }) {
+    CampaignOptions options;
+    options.directories = {test};
+    options.csv = c.csv;
+    options.json = c.json;
+    options.plot = c.plot;
+    options.pdfDir = c.pdfDir;
+    options.out = c.root;
+    const CampaignResult result = Campaign(options);
+    EXPECT_EQ(result.status, 2) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_NE(result.err.find("would both be written to"), std::string::npos)
+        << c.what << result.err;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(d / "out")) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"link.csv", "old.csv", "sub"})) << c.what;
+    EXPECT_EQ(ReadWholeFile(old), "old");
+  }
+
+  CampaignOptions listed;
+  listed.directories = {"-"};
+  listed.csv = at("X.pdf");
+  listed.pdfDir = at("");
+  listed.jobs = 1;
+  const CampaignResult result = Campaign(listed, kReal214 + "\n" + test + "\n");
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[1].rfind("FAILED", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("would both be written to"), std::string::npos) << lines[1];
+}
+
+// Each test's files are one set with its calibration report, and the tables one set with the
+// plot: what cannot be drawn (here: no drawing layer) leaves every file of its set as it was.
+TEST(Campaign, ATestsReportsAndTheTablesAreEachOneSet) {
+  test::TempDir tmp;
+  const std::string test = SimulatedTest(tmp, "sim", "999", 7);
+  fs::create_directories(tmp.path() / "root" / "sim");
+  fs::create_directories(tmp.path() / "pdfs");
+  const std::string lf = tmp.Write("root/sim/lf", "old report");
+  const std::string csv = tmp.Write("t.csv", "old table");
+
+  CampaignOptions options;
+  options.directories = {test};
+  options.out = (tmp.path() / "root").string();
+  options.pdfDir = (tmp.path() / "pdfs").string();
+  const CampaignResult reports = Campaign(options);
+  EXPECT_EQ(reports.status, 1);
+  EXPECT_EQ(reports.out.rfind("FAILED", 0), 0u) << reports.out;
+  EXPECT_EQ(ReadWholeFile(lf), "old report");
+  EXPECT_FALSE(fs::exists(tmp.path() / "root" / "sim" / "lf.dat"));
+  EXPECT_TRUE(fs::is_empty(tmp.path() / "pdfs"));
+
+  CampaignOptions tables;
+  tables.directories = {test};
+  tables.csv = csv;
+  tables.json = (tmp.path() / "t.json").string();
+  tables.plot = (tmp.path() / "t.svg").string();
+  const CampaignResult plotted = Campaign(tables);
+  EXPECT_EQ(plotted.status, 1);
+  EXPECT_NE(plotted.err.find("no file of them was replaced"), std::string::npos) << plotted.err;
+  EXPECT_EQ(ReadWholeFile(csv), "old table");
+  EXPECT_FALSE(fs::exists(tables.json));
+  EXPECT_FALSE(fs::exists(tables.plot));
+  EXPECT_TRUE(StaleTemporaryFiles(tmp.path().string()).empty());
+}
+
 TEST(CampaignInputs, ScanDaysOfNames) {
   struct Case {
     const char* name;

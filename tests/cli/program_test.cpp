@@ -136,10 +136,18 @@ TEST(Program, ChartPicturesInTheFormatOfTheirExtension) {
   const std::string svg = ReadWholeFile((tmp.path() / "chart.svg").string());
   EXPECT_NE(svg.find("Slit1"), std::string::npos);
 
-  // Another extension is refused before anything is read or written.
-  const ProgramRun refused = RunProgram(tmp, {"compare", dcf1, dcf2, "--out", "chart.txt"});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err.rfind("gratingcal: ", 0), 0u) << refused.err;
+  // Another extension, and the numbers and the picture named for one file, are refused before
+  // anything is read or written.
+  const std::string same = (tmp.path() / "same.png").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--out", "chart.txt"}, {"--csv", same, "--out", same}}) {
+    std::vector<std::string> command{"compare", dcf1, dcf2};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProgramRun refused = RunProgram(tmp, command);
+    EXPECT_EQ(refused.status, 2) << args[1];
+    EXPECT_EQ(refused.err.rfind("gratingcal: ", 0), 0u) << refused.err;
+  }
+  EXPECT_FALSE(fs::exists(same));
 
   // The plotted differences as numbers, without drawing: slits 1 to 5, 101 steps each.
   const std::string csvPath = (tmp.path() / "diff.csv").string();

@@ -125,7 +125,9 @@ TEST(Simulation, LampLineErrorsAreSharedByTheSixSlits) {
     EXPECT_EQ(scan.wavelength, plain.scans[i].wavelength);  // the tabulated value
     EXPECT_EQ(plain.scans[i].lineError, 0.0);
     const auto [known, first] = errors.emplace(scan.lineId, scan.lineError);
-    if (!first) EXPECT_EQ(scan.lineError, known->second);
+    if (!first) {
+      EXPECT_EQ(scan.lineError, known->second);
+    }
     ExpectClose(instrument.Wavelength(scan.slit, scan.trueCentre), scan.wavelength + scan.lineError,
                 1e-9);
   }

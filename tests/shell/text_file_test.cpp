@@ -1,5 +1,7 @@
 #include "shell/text_file.h"
 
+#include "shell/output_set.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -145,19 +147,85 @@ TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
 }
 
 // A killed save leaves its temporary files; the next save into the directory removes those whose
-// process is gone or that are older than its lock, and leaves a live save's alone.
+// process is gone, and those that no writer holds and that were last written a while ago (a
+// killed process holds none, and its number may be taken again). It leaves alone the temporary
+// file of a set still being written, also one of this process, and one just made.
 TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
   test::TempDir dir;
   const std::string ownPid = std::to_string(::getpid());
   const std::string gone = dir.Write("lf1.185.tmp-gratingcal-999999999-abcdef", "torn");
-  const std::string old = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
-  const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-  ASSERT_EQ(::utimes(old.c_str(), hourAgo), 0);
-  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), std::vector<std::string>{gone});
+  const std::string reused = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
+  const timeval minuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimes(reused.c_str(), minuteAgo), 0);
+  const std::string fresh = dir.Write("dcf1.185.dwl.tmp-gratingcal-" + ownPid + "-abcdef", "new");
   const std::string unrelated = dir.Write("notes.tmp", "mine");
+  OutputSet streaming(std::cout);
+  streaming.Write(streaming.Add((dir.path() / "table.csv").string()), "row 1\n");
+  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), (std::vector<std::string>{reused, gone}));
 
   WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"lf1.185", "notes.tmp"}));
+  std::vector<std::string> names = Names(dir.path());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], fs::path(fresh).filename());
+  EXPECT_EQ(names[1], "lf1.185");
+  EXPECT_EQ(names[2], "notes.tmp");
+  EXPECT_EQ(names[3].rfind("table.csv.tmp-gratingcal-" + ownPid + "-", 0), 0u) << names[3];
+  streaming.Write(0, "row 2\n");
+  streaming.Commit();
+  EXPECT_EQ(ReadWholeFile((dir.path() / "table.csv").string()), "row 1\nrow 2\n");
+}
+
+// A set streams its outputs: a pipe gets the bytes as they come, before the set is complete,
+// while a regular file is replaced only when the whole set is; a set left unfinished changes no
+// file and leaves no temporary file.
+TEST(OutputSet, StreamsIntoPipesAndReplacesFilesOnlyAsAWholeSet) {
+  test::TempDir dir;
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string table = dir.Write("table.csv", "old");
+  {
+    OutputSet set(std::cout);
+    const std::size_t piped = set.Add(pipe.string()), file = set.Add(table);
+    set.Write(piped, "row 1\n");
+    set.Write(file, "row 1\n");
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "row 1\n");
+    EXPECT_EQ(ReadWholeFile(table), "old");
+    // An output that cannot be written stops the set.
+    EXPECT_THROW(set.Add((dir.path() / "missing" / "plot.png").string()), FileError);
+  }
+  ::close(reader);
+  EXPECT_EQ(ReadWholeFile(table), "old");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"pipe", "table.csv"}));
+
+  // A new file of a set gets 0666 less the umask.
+  const mode_t mask = ::umask(077);
+  OutputSet set(std::cout);
+  set.Write(set.Add((dir.path() / "new.csv").string()), "row\n");
+  set.Commit();
+  ::umask(mask);
+  EXPECT_EQ(ModeOf((dir.path() / "new.csv").string()), 0600u);
+}
+
+TEST(OutputSet, NamesOfOneFileHaveOneKey) {
+  test::TempDir dir;
+  const fs::path d = dir.path();
+  fs::create_directories(d / "sub");
+  const std::string real = dir.Write("real.csv", "x");
+  fs::create_symlink("real.csv", d / "link.csv");
+  fs::create_hard_link(real, d / "hard.csv");
+  fs::create_directory_symlink("sub", d / "alias");
+  const auto key = [](const fs::path& p) { return SameFileKey(p.string()); };
+  for (const fs::path& other :
+       {d / "." / "real.csv", d / "sub" / ".." / "real.csv", d / "link.csv", d / "hard.csv"})
+    EXPECT_EQ(key(other), key(real)) << other;
+  EXPECT_EQ(key(d / "alias" / "new.csv"), key(d / "sub" / "new.csv"));  // neither exists yet
+  EXPECT_NE(key(d / "sub" / "new.csv"), key(d / "new.csv"));
+  EXPECT_EQ(key("-"), key("/dev/stdout"));
+  EXPECT_EQ(key("/dev/null"), std::nullopt);  // a device may take several outputs
 }
 
 // A second save into the same directory waits for the first one's lock.

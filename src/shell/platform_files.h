@@ -1,0 +1,117 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+// What the file-writing and file-reading layer needs of the operating system: descriptors,
+// locks, temporary files, syncs and renames. The rest of the program reaches files only through
+// text_file.h and output_set.h; one implementation per system lives in src/platform.
+namespace gc::platform {
+
+// An open file (or directory), closed when it goes out of scope, which also lets go of a lock
+// held on it.
+class File {
+ public:
+  File() = default;
+  explicit File(int descriptor) : descriptor_(descriptor) {}
+  ~File();
+  File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  File& operator=(File&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  bool IsOpen() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+  // Closes now; the error of the close (a write that failed late) when there is one.
+  std::error_code Close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+enum class NodeKind {
+  Missing,
+  Regular,
+  Directory,
+  Pipe,
+  CharacterDevice,
+  BlockDevice,
+  Socket,
+  SymbolicLink,
+  Other,
+};
+
+struct Node {
+  NodeKind kind = NodeKind::Missing;
+  std::string linkTarget;  // what a symbolic link holds
+  std::uint64_t device = 0, inode = 0;
+  std::chrono::system_clock::time_point modified;
+};
+
+// What is at `path`: the link itself when `followLinks` is false. Missing is no error.
+std::error_code Inspect(const std::string& path, bool followLinks, Node& node);
+
+// "a directory", "a named pipe", ... for messages.
+const char* KindName(NodeKind kind);
+
+// A new file that did not exist (0666 less the umask), locked by this writer for as long as it is
+// open, so that no sweep of killed saves' temporary files takes it. file_exists when the name is
+// taken.
+std::error_code CreateNewFile(const std::string& path, File& file);
+
+// An existing pipe, device or socket, opened to be written in place. A pipe waits up to
+// `readerWait` for a reader (then no_such_device_or_address); a regular file reached through a
+// descriptor link is appended to.
+std::error_code OpenInPlace(const std::string& path, std::chrono::milliseconds readerWait,
+                            File& file);
+
+std::error_code WriteAll(File& file, std::string_view bytes);
+
+// Gives `file` the mode (and, for the superuser, the owner) of the regular file `model`, when
+// there is one.
+std::error_code TakeModeAndOwner(File& file, const std::string& model);
+
+// Flushes the file's data to the disk (directories: their entries).
+std::error_code Sync(File& file);
+
+std::error_code OpenDirectory(const std::string& path, File& directory);
+
+enum class LockResult { Locked, Busy, Unsupported, Failed };
+
+// An exclusive lock on an open file or directory, without waiting.
+LockResult TryLock(File& file);
+
+// Whether a writer holds the lock of the file at `path`: Busy when one does.
+LockResult TryLockPath(const std::string& path);
+
+std::error_code RemoveFile(const std::string& path);
+
+std::vector<std::string> DirectoryEntries(const std::string& directory);
+
+long CurrentProcess();
+bool ProcessGone(long process);
+
+struct RenameOutcome {
+  std::size_t done = 0;   // how many were renamed, from the first
+  std::error_code error;  // why the next one was not
+};
+
+// Renames each pair's first name to its second, in order, back to back, in a process of its own
+// that a kill of this one (kill -9, a closed terminal) does not stop half way. It inherits the
+// locks held by this process and keeps them until it is done; this process waits for it.
+RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::string>>& renames);
+
+// A regular file of at most `limit` bytes; never waits on a pipe or device. `problem` says why
+// not ("it is a named pipe, not a regular file", "it holds more than ...", the system's reason).
+bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
+                 std::string& problem);
+
+}  // namespace gc::platform
