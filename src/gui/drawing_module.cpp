@@ -12,6 +12,7 @@
 #include "gui/batch_rendering.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "platform/module.h"
 #include "render/calibration_report.h"
 #include "render/ozone_plot.h"
 #include "report/calibration_summary.h"
@@ -82,7 +83,6 @@ constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, Calibr
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const gc::DrawingEntries*
-gratingcal_drawing_entries() {
+GC_MODULE_EXPORT const gc::DrawingEntries* gratingcal_drawing_entries() {
   return &kEntries;
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "shell/platform_files.h"
+#include "platform/files.h"
 
 namespace gc {
 
@@ -119,7 +119,7 @@ struct OutputSet::Output {
 };
 
 bool NamesStandardOutput(const std::string& path) {
-  return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+  return path == "-" || platform::NamesStandardOutput(path);
 }
 
 ResolvedTarget ResolveTarget(const std::string& path) {
@@ -139,8 +139,8 @@ ResolvedTarget ResolveTarget(const std::string& path) {
         throw refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
       fs::path target(node.linkTarget);
       if (target.is_relative()) target = current.parent_path() / target;
-      // The links of /proc name open descriptors, not places: write through them in place.
-      if (target.string().rfind("/proc/", 0) == 0) {
+      // Links that name open descriptors, not places: write through them in place.
+      if (platform::NamesOpenDescriptor(target.string())) {
         if (const auto error = platform::Inspect(path, true, node)) throw refuse(error.message());
         if (node.kind == platform::NodeKind::Directory ||
             node.kind == platform::NodeKind::BlockDevice)

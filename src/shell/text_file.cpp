@@ -3,7 +3,7 @@
 #include <iostream>
 #include <limits>
 
-#include "shell/platform_files.h"
+#include "platform/files.h"
 
 namespace gc {
 

@@ -11,30 +11,35 @@
 
 // What the file-writing and file-reading layer needs of the operating system: descriptors,
 // locks, temporary files, syncs and renames. The rest of the program reaches files only through
-// text_file.h and output_set.h; one implementation per system lives in src/platform.
+// shell/text_file.h and shell/output_set.h; one implementation per system lives beside this
+// header (posix_files.cpp).
 namespace gc::platform {
 
 // An open file (or directory), closed when it goes out of scope, which also lets go of a lock
 // held on it.
 class File {
  public:
+  // The system's handle: a descriptor on POSIX systems; kNone when nothing is open.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNone = -1;
+
   File() = default;
-  explicit File(int descriptor) : descriptor_(descriptor) {}
+  explicit File(Handle handle) : handle_(handle) {}
   ~File();
-  File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
   File& operator=(File&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
+    std::swap(handle_, other.handle_);
     return *this;
   }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  bool IsOpen() const { return descriptor_ >= 0; }
-  int descriptor() const { return descriptor_; }
+  bool IsOpen() const { return handle_ != kNone; }
+  Handle handle() const { return handle_; }
   // Closes now; the error of the close (a write that failed late) when there is one.
   std::error_code Close();
 
  private:
-  int descriptor_ = -1;
+  Handle handle_ = kNone;
 };
 
 enum class NodeKind {
@@ -58,6 +63,14 @@ struct Node {
 
 // What is at `path`: the link itself when `followLinks` is false. Missing is no error.
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node);
+
+// Whether the name is one of the system's names of standard output (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1); "-" is the program's own and not asked here.
+bool NamesStandardOutput(const std::string& path);
+
+// Whether a symbolic link's target names an open descriptor rather than a place (the links of
+// /proc): such a link is written through in place, never replaced.
+bool NamesOpenDescriptor(const std::string& linkTarget);
 
 // "a directory", "a named pipe", ... for messages.
 const char* KindName(NodeKind kind);
