@@ -72,9 +72,6 @@ bool NamesStandardOutput(const std::string& path);
 // /proc): such a link is written through in place, never replaced.
 bool NamesOpenDescriptor(const std::string& linkTarget);
 
-// "a directory", "a named pipe", ... for messages.
-const char* KindName(NodeKind kind);
-
 // A new file that did not exist (0666 less the umask), locked by this writer for as long as it is
 // open, so that no sweep of killed saves' temporary files takes it. file_exists when the name is
 // taken.
@@ -122,9 +119,14 @@ struct RenameOutcome {
 // locks held by this process and keeps them until it is done; this process waits for it.
 RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::string>>& renames);
 
-// A regular file of at most `limit` bytes; never waits on a pipe or device. `problem` says why
-// not ("it is a named pipe, not a regular file", "it holds more than ...", the system's reason).
-bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
-                 std::string& problem);
+struct ReadOutcome {
+  std::error_code error;              // the system's reason, when it gave one
+  NodeKind kind = NodeKind::Regular;  // what was found instead of a regular file
+  bool tooLarge = false;              // it holds more than the limit
+};
+
+// Reads a regular file of at most `limit` bytes into `bytes`; never waits on a pipe or device.
+// A file that grows while it is read is read no more than one buffer beyond the limit.
+ReadOutcome ReadRegular(const std::string& path, std::size_t limit, std::string& bytes);
 
 }  // namespace gc::platform

@@ -116,23 +116,6 @@ std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   return {};
 }
 
-const char* KindName(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::Directory:
-      return "a directory";
-    case NodeKind::Pipe:
-      return "a named pipe";
-    case NodeKind::CharacterDevice:
-      return "a character device";
-    case NodeKind::BlockDevice:
-      return "a block device";
-    case NodeKind::Socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
-}
-
 std::error_code CreateNewFile(const std::string& path, File& file) {
   file = File(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!file.IsOpen()) return LastError();
@@ -284,26 +267,21 @@ RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::strin
   return result;
 }
 
-bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
-                 std::string& problem) {
+ReadOutcome ReadRegular(const std::string& path, std::size_t limit, std::string& bytes) {
+  ReadOutcome outcome;
   File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
   if (!file.IsOpen() || ::fstat(Fd(file), &st) != 0) {
-    problem = LastError().message();
-    return false;
+    outcome.error = LastError();
+    return outcome;
   }
-  if (!S_ISREG(st.st_mode)) {
-    problem = std::string("it is ") + KindName(KindOf(st.st_mode)) + ", not a regular file";
-    return false;
-  }
-  const std::string tooLarge =
-      "it holds more than the " + std::to_string(limit) + " bytes that such a file may hold";
+  outcome.kind = KindOf(st.st_mode);
+  if (outcome.kind != NodeKind::Regular) return outcome;
   if (static_cast<unsigned long long>(st.st_size) > limit) {
-    problem = tooLarge;
-    return false;
+    outcome.tooLarge = true;
+    return outcome;
   }
-  // Read to the end, which may lie beyond the size measured (a growing file): never more than
-  // one buffer beyond the limit.
+  // Read to the end, which may lie beyond the size measured (a growing file).
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[16384];
@@ -311,14 +289,14 @@ bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
     const ssize_t n = ::read(Fd(file), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      problem = LastError().message();
-      return false;
+      outcome.error = LastError();
+      return outcome;
     }
-    if (n == 0) return true;
+    if (n == 0) return outcome;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > limit) {
-      problem = tooLarge;
-      return false;
+      outcome.tooLarge = true;
+      return outcome;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "shell/file_kind_names.h"
 
 namespace gc {
 
@@ -144,7 +145,7 @@ ResolvedTarget ResolveTarget(const std::string& path) {
         if (const auto error = platform::Inspect(path, true, node)) throw refuse(error.message());
         if (node.kind == platform::NodeKind::Directory ||
             node.kind == platform::NodeKind::BlockDevice)
-          throw refuse(std::string("it is ") + platform::KindName(node.kind) + ".");
+          throw refuse(std::string("it is ") + KindName(node.kind) + ".");
         return {TargetKind::Direct, path};
       }
       current = target;
@@ -152,7 +153,7 @@ ResolvedTarget ResolveTarget(const std::string& path) {
     }
     if (node.kind == platform::NodeKind::Regular) return {TargetKind::Replace, current.string()};
     if (node.kind == platform::NodeKind::Directory || node.kind == platform::NodeKind::BlockDevice)
-      throw refuse(std::string("it is ") + platform::KindName(node.kind) + ".");
+      throw refuse(std::string("it is ") + KindName(node.kind) + ".");
     return {TargetKind::Direct, current.string()};
   }
 }
