@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "dcf/comparison_chart.h"
-#include "gui/chart_export.h"
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "render/chart_export.h"
 #include "render/chart_file.h"
 #include "shell/model.h"
 #include "shell/text_file.h"

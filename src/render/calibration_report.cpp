@@ -11,10 +11,10 @@
 #include <iostream>
 #include <memory>
 
-#include "gui/chart_export.h"
-#include "gui/chart_view.h"
-#include "gui/residual_charts.h"
+#include "fit/residual_charts.h"
+#include "render/chart_export.h"
 #include "render/report_pages.h"
+#include "render/scene_view.h"
 #include "report/calibration_summary.h"
 #include "report/save_settings.h"
 #include "scan/scan_chart.h"
@@ -42,9 +42,9 @@ QString SlitName(int slit) {
   return QStringLiteral("Slit %1").arg(slit);
 }
 
-// Draws chart data onto the page through the window's chart view, laid out at a size in
+// Draws chart data onto the page through a chart view laid out at a size in
 // proportion to the target.
-void DrawChartData(ReportPages& pages, ChartView& view, const Chart& chart, const QRectF& target) {
+void DrawChartData(ReportPages& pages, SceneView& view, const Chart& chart, const QRectF& target) {
   const QSize canvas(static_cast<int>(target.width() / pages.Units(1) * kCanvasPerMm),
                      static_cast<int>(target.height() / pages.Units(1) * kCanvasPerMm));
   LayOutOffscreen(view, canvas);
@@ -323,7 +323,7 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                      "changes by the per cent given when the new calibration replaces the old."),
       kNote, 8);
 
-  ChartView view;
+  SceneView view;
   DrawChartData(pages, view, ComparisonChart(cs),
                 pages.Take(std::min(110.0, pages.RemainingMm() - 12)));
   pages.Skip(2);
@@ -391,7 +391,7 @@ void FitPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
   const double gap = 4;
   const double w = (pages.ContentWidthMm() - gap) / 2;
   const double h = std::min(115.0, (pages.RemainingMm() - 20) / 2);
-  ChartView view;
+  SceneView view;
   for (int i = 0; i < 4; ++i)
     DrawChartData(pages, view, charts[i],
                   pages.Area((i % 2) * (w + gap), (i / 2) * (h + gap), w, h));
@@ -455,7 +455,7 @@ void CandidatePages(ReportPages& pages, const CalibrationSummary& s, int calStep
         .Add(f.calStep, f.ozoneSum, f.calStep == calStep ? colours::kRed : colours::kBlue);
   }
   chart.series = {line, points, current};
-  ChartView view;
+  SceneView view;
   DrawChartData(pages, view, chart, pages.Take(75));
   pages.Skip(3);
 
@@ -493,7 +493,7 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
   // The scans are drawn through the window's own scan chart, in a copy of the model.
   auto copy = std::make_unique<Model>(m);
   Chart& graph = copy->controls.Graph;
-  ChartView view;
+  SceneView view;
   const double gap = 3;
   const double w = (pages.ContentWidthMm() - (kScanColumns - 1) * gap) / kScanColumns;
   int index = 0;
