@@ -381,7 +381,7 @@ class WindowTest : public QObject {
     QVERIFY(ChartTitle("Chart5").contains(QStringLiteral(" vs. ")));
     QVERIFY(ShownPoints("Chart5") >= 5 * 101);
     Click("showSlit0");
-    QVERIFY(model_->controls.Chart5.Get("PointSeries4").visible);
+    QVERIFY(model_->controls.Chart5.Get(gc::SeriesId::Slit0Difference).visible);
     Click("BitBtn1");
     const QByteArray head = gc::test::FileHead(sample_->file("diff.bmp"), 30);
     QCOMPARE(head.left(2), QByteArray("BM"));
