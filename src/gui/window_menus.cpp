@@ -17,11 +17,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "cli/batch.h"
 #include "gui/main_window.h"
 #include "process/old_test.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
+#include "shell/version.h"
 #include "ui_main_window.h"
 #include "uncertainty/uncertainty_lines.h"
 
