@@ -13,6 +13,7 @@
 #include "cli/processing_option_flags.h"
 #include "cli/simulate_command.h"
 #include "cli/usage_mistakes.h"
+#include "shell/version.h"
 
 namespace gc {
 
@@ -38,7 +39,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "gratingcal: the dispersion test of a six-slit grating ozone spectrophotometer.\n"
       "Without arguments it opens the window.",
       "gratingcal"};
-  app.set_version_flag("--version", std::string("gratingcal ") + GRATINGCAL_VERSION);
+  app.set_version_flag("--version", "gratingcal " + ProgramVersion());
   app.require_subcommand(0, 1);
 
   ProcessOptions process;
@@ -197,10 +198,6 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);
   if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
   return usage("", "COMMAND: missing; the commands are " + commands + ".");
-}
-
-std::string ProgramVersion() {
-  return GRATINGCAL_VERSION;
 }
 
 }  // namespace gc

@@ -8,6 +8,7 @@
 
 #include "report/run_record.h"
 #include "shell/format.h"
+#include "shell/version.h"
 
 namespace gc {
 
@@ -275,7 +276,7 @@ json CampaignRecord(const CampaignRow& row, const std::optional<json>& record) {
     out = *record;  // its input directory is absolute already
   } else {
     RunFacts facts;
-    facts.programVersion = GRATINGCAL_VERSION;
+    facts.programVersion = ProgramVersion();
     std::error_code ec;
     facts.inputDirectory = std::filesystem::absolute(row.directory, ec).lexically_normal().string();
     facts.error = row.failed() ? row.status : std::string();
