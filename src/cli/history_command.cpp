@@ -5,10 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <functional>
 #include <iostream>
-#include <map>
-#include <mutex>
 #include <thread>
 
 #include "cli/campaign_inputs.h"
@@ -86,21 +84,12 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
       return refuse(*clash);
   }
 
-  // The list of tests: named in the arguments it is read whole before any work; on standard
-  // input (-) it is read as the tests run.
+  // The whole list is read before any test runs: the order of an instrument's tests is known
+  // only then.
   CampaignInputReader reader{options.directories, &in, options.nullSeparated ? '\0' : '\n'};
-  std::size_t listed = 0;
-  const auto listNext = [&]() -> std::optional<CampaignJob> {
-    auto input = NextCampaignInput(reader);
-    if (!input) return std::nullopt;
-    return CampaignJob{listed++, *input, input->directory};
-  };
-  const bool fromStandardInput = std::find(options.directories.begin(), options.directories.end(),
-                                           "-") != options.directories.end();
-  std::deque<CampaignJob> early;
-  while (auto job = early.empty() || !fromStandardInput ? listNext() : std::nullopt)
-    early.push_back(std::move(*job));
-  if (early.empty())
+  std::vector<CampaignInput> inputs;
+  while (auto input = NextCampaignInput(reader)) inputs.push_back(std::move(*input));
+  if (inputs.empty())
     return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
 
   std::ostream& lines = csvOut || jsonOut ? err : out;
@@ -113,74 +102,105 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     return refuse(e.what());
   }
 
+  // Each test's instrument and dates from its folder's names, then the order of the runs: by
+  // instrument, each instrument's tests latest first, so that one processed model per
+  // instrument is kept at a time (see InstrumentHistoryBuilder).
+  std::vector<HistoryTest> tests;
+  for (const CampaignInput& input : inputs) {
+    if (input.error.empty()) {
+      tests.push_back(ListHistoryTest(input.directory));
+      continue;
+    }
+    HistoryTest failed;
+    failed.directory = input.directory;
+    failed.folder = OwnName(input.directory);
+    failed.why = input.error;
+    tests.push_back(std::move(failed));
+  }
+  const std::vector<InstrumentTests> groups = GroupByInstrument(tests);
+  std::vector<std::size_t> order, groupOf;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (auto it = groups[g].tests.rbegin(); it != groups[g].tests.rend(); ++it) {
+      order.push_back(*it);
+      groupOf.push_back(g);
+    }
+
   int jobs = options.jobs;
   if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (!fromStandardInput)
-    jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), early.size()));
+  jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), tests.size()));
 
-  // Each worker leaves its test here; the tests are taken in the order listed.
-  std::mutex doneMutex;
-  std::map<std::size_t, HistoryTest> done;
+  // Workers run different tests of the list, which is not resized while they do.
+  std::size_t next = 0;
+  const auto nextJob = [&]() -> std::optional<CampaignJob> {
+    if (next >= order.size()) return std::nullopt;
+    const std::size_t seq = next++;
+    return CampaignJob{seq, inputs[order[seq]], {}};
+  };
+  const bool keepRecords = json.has_value();
   const auto runOne = [&](const CampaignJob& job) -> CampaignOutcome {
-    HistoryTest test;
-    if (!job.input.error.empty()) {
-      test.directory = job.input.directory;
-      test.folder = OwnName(job.input.directory);
-      test.why = job.input.error;
-    } else {
-      test = RunHistoryTest(job.input.directory, common);
-    }
-    std::lock_guard lock(doneMutex);
-    done.emplace(job.index, std::move(test));
+    if (job.input.error.empty()) RunHistoryTest(tests[order[job.index]], common, keepRecords);
     return {};
   };
-  const auto nextJob = [&]() -> std::optional<CampaignJob> {
-    if (!early.empty()) {
-      CampaignJob job = std::move(early.front());
-      early.pop_front();
-      return job;
+
+  std::string outputError;
+  const auto writeTables = [&](const std::function<void()>& write) {
+    if (!outputError.empty()) return;
+    try {
+      write();
+    } catch (const FileError& e) {
+      outputError = e.what();
     }
-    return listNext();
   };
+  writeTables([&] {
+    if (csv) tables.Write(*csv, HistoryCsvHeader());
+    if (json) tables.Write(*json, HistoryJsonStart());
+  });
 
-  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
-  History history;
-  {
-    CampaignRunner runner(nextJob, runOne, static_cast<std::size_t>(jobs) * 4);
-    runner.Start(jobs);
-    while (auto taken = runner.Take()) {
-      std::lock_guard lock(doneMutex);
-      history.tests.push_back(std::move(done.at(taken->first.index)));
-      done.erase(taken->first.index);
-      if (progress) {
-        err << "\r\033[K[" << history.tests.size();
-        if (runner.ListEnded()) err << "/" << runner.Listed();
-        err << "]" << std::flush;
-      }
-    }
-  }
-  if (progress) err << "\r\033[K" << std::flush;
-
-  // The comparisons need both tests' models; each instrument's are let go once it is done.
-  for (const InstrumentTests& group : GroupByInstrument(history.tests)) {
-    history.instruments.push_back(MakeInstrumentHistory(history.tests, group));
-    for (std::size_t i : group.tests) history.tests[i].model.reset();
-  }
-
-  std::size_t failed = 0, excluded = 0, evaluated = 0, pairs = 0, significant = 0;
-  for (const HistoryTest& t : history.tests) {
-    if (t.status == HistoryStatus::Failed) ++failed;
-    if (t.status == HistoryStatus::Excluded) ++excluded;
-    if (t.figures) ++evaluated;
-  }
-  std::string csvText = csv ? HistoryCsvHeader() : std::string();
-  for (const InstrumentHistory& h : history.instruments) {
-    lines << HistoryTable(history, h) << std::flush;
-    if (csv) csvText += HistoryCsvRows(history, h);
+  std::size_t failed = 0, excluded = 0, evaluated = 0, pairs = 0, significant = 0, written = 0;
+  // An instrument's outputs, written as soon as its last test is in; its records go then.
+  const auto writeInstrument = [&](const InstrumentHistory& h) {
+    lines << HistoryTable(tests, h) << std::flush;
+    writeTables([&] {
+      if (csv) tables.Write(*csv, HistoryCsvRows(tests, h));
+      if (json) tables.Write(*json, HistoryJsonInstrument(tests, h, written == 0));
+    });
+    ++written;
     for (const HistoryPair& p : h.pairs) {
       ++pairs;
       if (p.comparison && p.comparison->significant) ++significant;
     }
+    for (std::size_t i : h.tests) {
+      const HistoryTest& t = tests[i];
+      if (t.status == HistoryStatus::Failed) ++failed;
+      if (t.status == HistoryStatus::Excluded) ++excluded;
+      if (t.figures) ++evaluated;
+      tests[i].record.reset();
+    }
+  };
+
+  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+  {
+    std::optional<InstrumentHistoryBuilder> builder;
+    std::size_t group = 0;
+    CampaignRunner runner(nextJob, runOne, static_cast<std::size_t>(jobs) * 4);
+    runner.Start(jobs);
+    while (auto taken = runner.Take()) {
+      const std::size_t seq = taken->first.index;
+      if (builder && groupOf[seq] != group) {
+        if (progress) err << "\r\033[K" << std::flush;
+        writeInstrument(FinishInstrumentHistory(*builder, tests));
+        builder.reset();
+      }
+      if (!builder) {
+        group = groupOf[seq];
+        builder.emplace();
+        builder->history.instrument = groups[group].instrument;
+      }
+      AddEarlierTest(*builder, tests, order[seq]);
+      if (progress) err << "\r\033[K[" << seq + 1 << "/" << order.size() << "]" << std::flush;
+    }
+    if (progress) err << "\r\033[K" << std::flush;
+    if (builder) writeInstrument(FinishInstrumentHistory(*builder, tests));
   }
 
   int status = failed ? 1 : 0;
@@ -188,13 +208,13 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     err << "gratingcal: error: " << reader.error << '\n';
     status = 1;
   }
-  std::string outputError;
-  try {
-    if (csv) tables.Write(*csv, csvText);
-    if (json) tables.Write(*json, HistoryJson(history).dump(2) + "\n");
-    tables.Commit();
-  } catch (const FileError& e) {
-    outputError = e.what();
+  if (json) writeTables([&] { tables.Write(*json, HistoryJsonEnd(written > 0)); });
+  if (outputError.empty()) {
+    try {
+      tables.Commit();
+    } catch (const FileError& e) {
+      outputError = e.what();
+    }
   }
   if (!outputError.empty()) {
     tables.Discard();
@@ -208,7 +228,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   lines << Format(
                "tests %zu, evaluated %zu, excluded %zu, failed %zu, pairs %zu, significant %zu, "
                "time %.2f s\n",
-               history.tests.size(), evaluated, excluded, failed, pairs, significant, seconds)
+               tests.size(), evaluated, excluded, failed, pairs, significant, seconds)
         << std::flush;
   return status;
 }

@@ -69,9 +69,9 @@ std::string TestRow(const HistoryTest& t) {
   return line + '\n';
 }
 
-std::string PairRow(const History& history, const HistoryPair& p) {
-  const HistoryTest& a = history.tests[p.earlier];
-  const HistoryTest& b = history.tests[p.later];
+std::string PairRow(const std::vector<HistoryTest>& tests, const HistoryPair& p) {
+  const HistoryTest& a = tests[p.earlier];
+  const HistoryTest& b = tests[p.later];
   std::string line = "pair";
   Field(line, b.instrument);
   Field(line, Date(b.firstDay));
@@ -125,10 +125,11 @@ std::string HistoryCsvHeader() {
   return h;
 }
 
-std::string HistoryCsvRows(const History& history, const InstrumentHistory& instrument) {
+std::string HistoryCsvRows(const std::vector<HistoryTest>& tests,
+                           const InstrumentHistory& instrument) {
   std::string rows;
-  for (std::size_t i : instrument.tests) rows += TestRow(history.tests[i]);
-  for (const HistoryPair& p : instrument.pairs) rows += PairRow(history, p);
+  for (std::size_t i : instrument.tests) rows += TestRow(tests[i]);
+  for (const HistoryPair& p : instrument.pairs) rows += PairRow(tests, p);
   return rows;
 }
 

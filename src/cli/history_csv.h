@@ -10,6 +10,7 @@
 namespace gc {
 
 std::string HistoryCsvHeader();
-std::string HistoryCsvRows(const History& history, const InstrumentHistory& instrument);
+std::string HistoryCsvRows(const std::vector<HistoryTest>& tests,
+                           const InstrumentHistory& instrument);
 
 }  // namespace gc

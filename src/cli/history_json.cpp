@@ -78,9 +78,9 @@ json TestJson(const HistoryTest& t) {
   return out;
 }
 
-json PairJson(const History& history, const HistoryPair& p) {
-  const HistoryTest& a = history.tests[p.earlier];
-  const HistoryTest& b = history.tests[p.later];
+json PairJson(const std::vector<HistoryTest>& tests, const HistoryPair& p) {
+  const HistoryTest& a = tests[p.earlier];
+  const HistoryTest& b = tests[p.later];
   return {{"earlier", {{"folder", a.folder}, {"date", Day(a.firstDay)}}},
           {"later", {{"folder", b.folder}, {"date", Day(b.firstDay)}}},
           {"years", Optional(p.years)},
@@ -112,21 +112,38 @@ json DriftJson(const InstrumentHistory& h) {
 
 }  // namespace
 
-json HistoryJson(const History& history) {
-  json instruments = json::array();
-  for (const InstrumentHistory& h : history.instruments) {
-    json tests = json::array(), pairs = json::array();
-    for (std::size_t i : h.tests) tests.push_back(TestJson(history.tests[i]));
-    for (const HistoryPair& p : h.pairs) pairs.push_back(PairJson(history, p));
-    instruments.push_back({{"instrument", h.instrument},
-                           {"tests", tests},
-                           {"pairs", pairs},
-                           {"drift", DriftJson(h)},
-                           {"noDrift", Text(h.noDrift)}});
+json InstrumentHistoryJson(const std::vector<HistoryTest>& tests, const InstrumentHistory& h) {
+  json list = json::array(), pairs = json::array();
+  for (std::size_t i : h.tests) list.push_back(TestJson(tests[i]));
+  for (const HistoryPair& p : h.pairs) pairs.push_back(PairJson(tests, p));
+  return {{"instrument", h.instrument},
+          {"tests", list},
+          {"pairs", pairs},
+          {"drift", DriftJson(h)},
+          {"noDrift", Text(h.noDrift)}};
+}
+
+std::string HistoryJsonStart() {
+  return "{\n  \"schemaVersion\": " + std::to_string(kHistorySchemaVersion) +
+         ",\n  \"program\": " + json(std::string("gratingcal ") + GRATINGCAL_VERSION).dump() +
+         ",\n  \"instruments\": [";
+}
+
+std::string HistoryJsonInstrument(const std::vector<HistoryTest>& tests,
+                                  const InstrumentHistory& instrument, bool first) {
+  // Indented as an element of the array two levels down: a JSON text holds no line break but
+  // those of its layout.
+  std::string text = InstrumentHistoryJson(tests, instrument).dump(2);
+  std::string indented = first ? "\n    " : ",\n    ";
+  for (char c : text) {
+    indented += c;
+    if (c == '\n') indented += "    ";
   }
-  return {{"schemaVersion", kHistorySchemaVersion},
-          {"program", std::string("gratingcal ") + GRATINGCAL_VERSION},
-          {"instruments", instruments}};
+  return indented;
+}
+
+std::string HistoryJsonEnd(bool anyInstrument) {
+  return anyInstrument ? "\n  ]\n}\n" : "]\n}\n";
 }
 
 }  // namespace gc

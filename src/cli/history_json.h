@@ -10,8 +10,16 @@ namespace gc {
 // The version of the history's JSON layout; raised when a field changes meaning or goes.
 inline constexpr int kHistorySchemaVersion = 1;
 
-// {"schemaVersion", "program", "instruments": [{"instrument", "tests", "pairs", "drift"}, ...]}
-// with the fields README.md lists. Figures that were not computed are null.
-nlohmann::ordered_json HistoryJson(const History& history);
+// The file is {"schemaVersion", "program", "instruments": [...]}, written as the instruments are
+// done: its start, each instrument's object (after a comma but the first), and its end.
+std::string HistoryJsonStart();
+std::string HistoryJsonInstrument(const std::vector<HistoryTest>& tests,
+                                  const InstrumentHistory& instrument, bool first);
+std::string HistoryJsonEnd(bool anyInstrument);
+
+// An instrument's object, {"instrument", "tests", "pairs", "drift", "noDrift"}, with the fields
+// README.md lists. Figures that were not computed are null.
+nlohmann::ordered_json InstrumentHistoryJson(const std::vector<HistoryTest>& tests,
+                                             const InstrumentHistory& instrument);
 
 }  // namespace gc

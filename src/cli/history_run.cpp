@@ -60,11 +60,12 @@ std::string InstrumentConstantsFile(const std::string& directory, const std::str
   return ChooseOldDcf(directory, instrument, std::nullopt);
 }
 
-HistoryTest RunHistoryTest(const std::string& directory, const ProcessOptions& common) {
+HistoryTest ListHistoryTest(const std::string& directory) {
   HistoryTest test;
   test.directory = directory;
   test.folder = OwnName(directory);
   const FolderFacts facts = ReadFolder(directory);
+  test.headerMissing = !facts.scanExtension.empty() && !facts.header;
   test.firstDay = facts.firstDay;
   test.lastDay = facts.lastDay;
   test.instrument =
@@ -75,26 +76,27 @@ HistoryTest RunHistoryTest(const std::string& directory, const ProcessOptions& c
     test.constantsProblem = ReadCheckedConstants(test.constantsFile, constants);
     if (test.constantsProblem.empty()) test.constants = constants;
   }
+  return test;
+}
 
+void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRecord) {
   const bool stepsGiven = !common.zero.empty() && !common.calStep.empty();
-  const std::string noHeader = "no header file dsp." + facts.scanExtension +
-                               ": ZERO and CalStep unknown (give --zero and --calstep to "
-                               "evaluate it)";
-  if (!facts.scanExtension.empty() && !facts.header && !stepsGiven) {
+  if (test.headerMissing && !stepsGiven) {
     test.status = HistoryStatus::Excluded;
-    test.why = noHeader;
-    return test;
+    test.why = "no header file dsp." + test.instrument +
+               ": ZERO and CalStep unknown (give --zero and --calstep to evaluate it)";
+    return;
   }
 
   ProcessOptions options = common;
-  options.directory = directory;
-  TestRun run = RunTest(options, true, {}, true);
+  options.directory = test.directory;
+  TestRun run = RunTest(options, keepRecord, {}, true);
   test.record = std::move(run.record);
   test.warnings = static_cast<int>(run.warnings.size());
   if (run.status != 0) {
     test.status = HistoryStatus::Failed;
     test.why = run.error.empty() ? "failed with status " + std::to_string(run.status) : run.error;
-    return test;
+    return;
   }
   const Model& m = *run.model;
   if (!m.headerReported.empty() && !stepsGiven) {
@@ -102,7 +104,7 @@ HistoryTest RunHistoryTest(const std::string& directory, const ProcessOptions& c
     test.why = "the header file " + fs::path(m.headerReported).filename().string() +
                " cannot be read: ZERO and CalStep unknown (give --zero and --calstep to "
                "evaluate it)";
-    return test;
+    return;
   }
   test.mode = m.processedCubic == 1 ? "cubic" : "quadratic";
   test.zero = m.controls.ZERO.text;
@@ -112,12 +114,11 @@ HistoryTest RunHistoryTest(const std::string& directory, const ProcessOptions& c
   } catch (const std::exception& e) {
     test.status = HistoryStatus::Failed;
     test.why = e.what();
-    return test;
+    return;
   }
   test.status = run.incomplete.empty() ? HistoryStatus::Ok : HistoryStatus::Partial;
   test.why = run.incomplete;
   test.model = std::move(run.model);
-  return test;
 }
 
 }  // namespace gc

@@ -46,9 +46,9 @@ void TestLines(std::string& out, const HistoryTest& t) {
   if (t.status == HistoryStatus::Partial) out += "      partial: " + t.why + "\n";
 }
 
-void PairLines(std::string& out, const History& history, const HistoryPair& p) {
-  const HistoryTest& a = history.tests[p.earlier];
-  const HistoryTest& b = history.tests[p.later];
+void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const HistoryPair& p) {
+  const HistoryTest& a = tests[p.earlier];
+  const HistoryTest& b = tests[p.later];
   out += Format("  %s %s -> %s %s", Date(a.firstDay).c_str(), a.folder.c_str(),
                 Date(b.firstDay).c_str(), b.folder.c_str());
   if (p.years) out += Format("  (%.2f years)", *p.years);
@@ -78,17 +78,17 @@ void PairLines(std::string& out, const History& history, const HistoryPair& p) {
 
 }  // namespace
 
-std::string HistoryTable(const History& history, const InstrumentHistory& h) {
+std::string HistoryTable(const std::vector<HistoryTest>& tests, const InstrumentHistory& h) {
   std::string out = "== Instrument " +
                     (h.instrument.empty() ? std::string("unknown") : h.instrument) +
                     Format(": %zu test%s ==\n", h.tests.size(), h.tests.size() == 1 ? "" : "s");
   out +=
       "Tests (wavelengths and resolutions in Angstrom at each test's ZERO + CalStep, u in "
       "brackets in units of the last digit; slits 0 to 5)\n";
-  for (std::size_t i : h.tests) TestLines(out, history.tests[i]);
+  for (std::size_t i : h.tests) TestLines(out, tests[i]);
   out += "Pairs (later - earlier, both at the later test's ZERO + CalStep, Angstrom)\n";
   if (h.pairs.empty()) out += "  none: fewer than two evaluated tests\n";
-  for (const HistoryPair& p : h.pairs) PairLines(out, history, p);
+  for (const HistoryPair& p : h.pairs) PairLines(out, tests, p);
   if (!h.drift) {
     out += "Drift: none, " + h.noDrift + "\n";
     return out;

@@ -8,6 +8,7 @@
 // comparisons and the drift.
 namespace gc {
 
-std::string HistoryTable(const History& history, const InstrumentHistory& instrument);
+std::string HistoryTable(const std::vector<HistoryTest>& tests,
+                         const InstrumentHistory& instrument);
 
 }  // namespace gc

@@ -4,13 +4,8 @@
 
 namespace gc {
 
-HistoryPair CompareTests(const std::vector<HistoryTest>& tests, std::size_t earlier,
-                         std::size_t later) {
+HistoryPair CompareTests(const HistoryTest& a, const HistoryTest& b) {
   HistoryPair pair;
-  pair.earlier = earlier;
-  pair.later = later;
-  const HistoryTest& a = tests[earlier];
-  const HistoryTest& b = tests[later];
   const auto ta = DecimalYear(a), tb = DecimalYear(b);
   if (ta && tb) pair.years = *tb - *ta;
   if (a.constants && b.constants)

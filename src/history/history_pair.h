@@ -25,8 +25,7 @@ struct HistoryPair {
 
 // Compares two evaluated tests of one instrument, as `process DIR --old-test OLD` does: the later
 // test's model with the earlier one as its old test.
-HistoryPair CompareTests(const std::vector<HistoryTest>& tests, std::size_t earlier,
-                         std::size_t later);
+HistoryPair CompareTests(const HistoryTest& earlier, const HistoryTest& later);
 
 // Whether two constants files hold different constants: any coefficient, or the ZERO or cal
 // step of their trailers.

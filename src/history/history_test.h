@@ -27,6 +27,7 @@ struct HistoryTest {
   std::string folder;     // the directory's own name, which orders tests of one day
   std::string instrument;
   std::optional<ScanDay> firstDay, lastDay;  // of the scan files' names
+  bool headerMissing = false;                // the folder has scans but not their header file dsp.N
   HistoryStatus status = HistoryStatus::Failed;
   std::string why;  // why it is excluded or failed, or why it is partial
   int warnings = 0;

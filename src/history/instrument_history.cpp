@@ -1,42 +1,55 @@
 #include "history/instrument_history.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "shell/format.h"
 
 namespace gc {
 
-InstrumentHistory MakeInstrumentHistory(const std::vector<HistoryTest>& tests,
-                                        const InstrumentTests& group) {
-  InstrumentHistory history;
-  history.instrument = group.instrument;
-  history.tests = group.tests;
-  std::vector<std::size_t> evaluated;
-  for (std::size_t i : group.tests)
-    if (tests[i].evaluated()) evaluated.push_back(i);
-  for (std::size_t k = 1; k < evaluated.size(); ++k)
-    history.pairs.push_back(CompareTests(tests, evaluated[k - 1], evaluated[k]));
-
-  std::vector<std::size_t> dated;
-  for (std::size_t i : evaluated)
-    if (DecimalYear(tests[i])) dated.push_back(i);
-  if (static_cast<int>(dated.size()) < kDriftTests) {
-    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
-                             dated.size() == 1 ? "is" : "are", dated.size());
-    return history;
+void AddEarlierTest(InstrumentHistoryBuilder& b, std::vector<HistoryTest>& tests,
+                    std::size_t index) {
+  b.history.tests.push_back(index);
+  HistoryTest& test = tests[index];
+  const auto year = DecimalYear(test);
+  if (!test.evaluated() || !year) {
+    test.model.reset();
+    return;
   }
-  const int step = tests[dated.back()].figures->step;
-  std::vector<DriftPoint> points;
+  if (b.later) {
+    HistoryPair pair = CompareTests(test, tests[*b.later]);
+    pair.earlier = index;
+    pair.later = *b.later;
+    b.history.pairs.push_back(std::move(pair));
+    tests[*b.later].model.reset();
+  } else {
+    b.step = test.figures->step;
+  }
+  b.later = index;
+  if (!b.driftError.empty()) return;
   try {
-    for (std::size_t i : dated) {
-      const CalibrationSide side = CalibrationAtStep(*tests[i].model, step);
-      points.push_back({*DecimalYear(tests[i]), side.wavelength, side.covariance});
-    }
+    const CalibrationSide side = CalibrationAtStep(*test.model, *b.step);
+    b.points.push_back({*year, side.wavelength, side.covariance});
   } catch (const std::exception& e) {
-    history.noDrift = e.what();
-    return history;
+    b.driftError = e.what();
   }
-  history.drift = FitDrift(points, step);
+}
+
+InstrumentHistory FinishInstrumentHistory(InstrumentHistoryBuilder& b,
+                                          std::vector<HistoryTest>& tests) {
+  if (b.later) tests[*b.later].model.reset();
+  InstrumentHistory history = std::move(b.history);
+  std::reverse(history.tests.begin(), history.tests.end());
+  std::reverse(history.pairs.begin(), history.pairs.end());
+  if (!b.driftError.empty()) {
+    history.noDrift = b.driftError;
+  } else if (static_cast<int>(b.points.size()) < kDriftTests) {
+    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
+                             b.points.size() == 1 ? "is" : "are", b.points.size());
+  } else {
+    std::reverse(b.points.begin(), b.points.end());
+    history.drift = FitDrift(b.points, *b.step);
+  }
   return history;
 }
 
