@@ -9,6 +9,7 @@
 #include "cli/campaign_command.h"
 #include "cli/compare_command.h"
 #include "cli/drawing.h"
+#include "cli/history_command.h"
 #include "cli/process_command.h"
 #include "cli/processing_option_flags.h"
 #include "cli/simulate_command.h"
@@ -158,9 +159,17 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--shift", simulate.shift,
                    "Every slit sees every wavelength this many Angstrom higher. Default: 0.")
       ->type_name("A");
+  simulateCmd
+      ->add_option("--date", simulate.date,
+                   "First scan day as year and day of the year; the lines from 10 on are scanned "
+                   "the next day: a date YYYY-DDD. Default: 2024-152.")
+      ->type_name("DATE");
 
   CampaignOptions campaign;
   CLI::App* campaignCmd = AddCampaignCommand(app, campaign);
+
+  HistoryOptions history;
+  CLI::App* historyCmd = AddHistoryCommand(app, history);
 
   std::string commands;
   bool known = false;
@@ -196,6 +205,8 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   if (simulateCmd->parsed()) return CheckOutput(RunSimulateCommand(simulate, out, err), out, err);
   if (campaignCmd->parsed())
     return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);
+  if (historyCmd->parsed())
+    return CheckOutput(RunHistoryCommand(history, std::cin, out, err), out, err);
   if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
   return usage("", "COMMAND: missing; the commands are " + commands + ".");
 }

@@ -31,7 +31,8 @@ std::vector<std::string> Glob(const std::string& pattern) {
   return matches;  // glob sorts its matches
 }
 
-// The directory's own name: the last component that is not empty or ".".
+}  // namespace
+
 std::string OwnName(const std::string& directory) {
   fs::path path = fs::path(directory).lexically_normal();
   std::string name = path.filename().string();
@@ -44,8 +45,6 @@ std::string OwnName(const std::string& directory) {
   }
   return name.empty() ? "test" : name;
 }
-
-}  // namespace
 
 std::size_t LongestPath() {
   return PATH_MAX - 1;  // PATH_MAX counts the terminating NUL

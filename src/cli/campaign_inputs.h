@@ -47,6 +47,10 @@ std::optional<CampaignInput> NextCampaignInput(CampaignInputReader& reader);
 // The longest entry of standard input: the longest path the system takes.
 std::size_t LongestPath();
 
+// The directory's own name: the last component that is not empty or "." ("test" when there is
+// none).
+std::string OwnName(const std::string& directory);
+
 // The name of each test's own report directory below the campaign's output root: the
 // directory's own name, made unique in the order given by "-2", "-3", ... .
 std::string UniqueReportName(std::set<std::string>& taken, const std::string& directory);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "cli/csv_cells.h"
 #include "report/run_record.h"
 #include "shell/format.h"
 #include "shell/version.h"
@@ -103,45 +104,6 @@ void ReadRecord(const json& record, CampaignRow& row) {
   if (significant.is_boolean()) row.significant = significant.get<bool>() ? "true" : "false";
 }
 
-void AppendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) return;
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-// A decimal number, with its sign: a spreadsheet reads it as a number, not a formula.
-bool IsNumber(const std::string& text) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  double value = 0;
-  const auto result = std::from_chars(first, last, value);
-  return first != last && result.ec == std::errc() && result.ptr == last && std::isfinite(value);
-}
-
-// A text that a spreadsheet would take for a formula: one that begins with =, +, -, @, a tab or a
-// carriage return and is not a number.
-bool StartsFormula(const std::string& text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos &&
-         !IsNumber(text);
-}
-
-void AppendField(std::string& out, const std::string& text) {
-  const bool formula = StartsFormula(text);
-  if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  if (formula) out += '\'';  // shown as text, as spreadsheets take a leading apostrophe
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 // A name or message in a summary line: control characters and the backslash written as C
 // escapes (\n, \t, \x1b, \\), so that every test stays on one line of its own.
 std::string LineText(const std::string& text) {
@@ -216,43 +178,43 @@ std::string CampaignCsvHeader() {
 
 std::string CampaignCsvLine(const CampaignRow& row) {
   std::string line;
-  AppendField(line, row.directory);
+  AppendCsvField(line, row.directory);
   line += ',';
-  AppendField(line, row.instrument);
+  AppendCsvField(line, row.instrument);
   line += ',';
   if (row.firstDay) line += IsoDate(*row.firstDay);
   line += ',';
   if (row.lastDay) line += IsoDate(*row.lastDay);
   line += ',' + row.mode + ',';
-  AppendField(line, row.zero);
+  AppendCsvField(line, row.zero);
   line += ',';
-  AppendField(line, row.calStep);
+  AppendCsvField(line, row.calStep);
   line += ',';
   if (!row.mode.empty()) line += std::to_string(row.linesUsed);
   for (double value : row.residualRms) {
     line += ',';
-    AppendNumber(line, value);
+    AppendCsvNumber(line, value);
   }
   for (double value : row.wavelengths) {
     line += ',';
-    AppendNumber(line, value);
+    AppendCsvNumber(line, value);
   }
   for (double value : {row.ozoneSum, row.so2Sum, row.ozoneInSo2Sum}) {
     line += ',';
-    AppendNumber(line, value);
+    AppendCsvNumber(line, value);
   }
   for (double value : row.wavelengthUncertainties) {
     line += ',';
-    AppendNumber(line, value);
+    AppendCsvNumber(line, value);
   }
   for (double value : {row.ozoneSumUncertainty, row.so2SumUncertainty, row.ozoneInSo2SumUncertainty,
                        row.oldOzoneSum, row.ozoneDifference, row.ozoneZ}) {
     line += ',';
-    AppendNumber(line, value);
+    AppendCsvNumber(line, value);
   }
   line += ',' + row.significant;
   line += ',' + std::to_string(row.warnings) + ',';
-  AppendField(line, row.status);
+  AppendCsvField(line, row.status);
   line += '\n';
   return line;
 }

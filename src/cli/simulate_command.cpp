@@ -83,6 +83,22 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
 
 namespace {
 
+// An ordinal date "YYYY-DDD" from 1970 to 2069 (the two digits of the file names' years), whose
+// next day falls in the same year, since the second half of the lines is scanned then.
+bool ParseScanDate(const std::string& text, SimulationSettings& settings) {
+  if (text.size() != 8 || text[4] != '-') return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != 4 && (text[i] < '0' || text[i] > '9')) return false;
+  const auto year = WholeNumberIn(text.substr(0, 4), 1970, 2069);
+  if (!year) return false;
+  const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+  const auto day = WholeNumberIn(text.substr(5), 1, leap ? 365 : 364);
+  if (!day) return false;
+  settings.year = static_cast<int>(*year);
+  settings.dayOfYear = static_cast<int>(*day);
+  return true;
+}
+
 // The settings of the options, or the first mistake among them; every option and the output
 // directory are checked before anything is written.
 std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
@@ -123,6 +139,10 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   } else {
     return OptionMistake("--lines", options.lines, "expected all, ozone or few.");
   }
+  if (!options.date.empty() && !ParseScanDate(options.date, settings))
+    return OptionMistake("--date", options.date,
+                         "expected a date YYYY-DDD (year 1970 to 2069, day of the year) whose "
+                         "next day is in the same year.");
   if (!options.offsets.empty() && !ParseOffsets(options.offsets, settings.offsets))
     return OptionMistake("--offsets", options.offsets,
                          "expected six comma-separated decimal numbers p0,..,p5.");

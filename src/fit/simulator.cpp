@@ -73,11 +73,12 @@ bool InSet(const EmissionLine& line, LineSet set) {
   return false;
 }
 
-// Lines 1 to 9 were scanned on the first day, the rest on the next.
-std::string DayOf(const EmissionLine& line) {
-  return line.id <= '9' ? "152" : "153";
+// Lines 1 to 9 were scanned on the first day, the rest on the next: the day and the year's last
+// two digits as the file names carry them ("15224").
+std::string DayOf(const EmissionLine& line, const SimulationSettings& settings) {
+  const int day = settings.dayOfYear + (line.id <= '9' ? 0 : 1);
+  return Format("%03d%02d", day, settings.year % 100);
 }
-constexpr const char* kYear = "24";
 
 }  // namespace
 
@@ -160,7 +161,7 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
       const int first = expected - kSimulatedFirstStepOffset;
       if (first < 0 || first + span > kSimulatedStepLimit) continue;
       SimulatedScan scan;
-      scan.name = std::string("w") + line.id + char('0' + slit) + DayOf(line) + kYear + "." +
+      scan.name = std::string("w") + line.id + char('0' + slit) + DayOf(line, settings) + "." +
                   settings.instrument;
       scan.slit = slit;
       scan.lineId = line.id;
@@ -259,8 +260,8 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
   // The header and every scan file as one set: one lock and one flush of the directory.
   std::vector<FileContent> files{
       {(dir / ("dsp." + settings.instrument)).string(),
-       WithCrLf(Format("DSPv3\n%s\n%s%s\n%d\n %d \n", settings.instrument.c_str(), "152", kYear,
-                       settings.calStep, settings.zero))}};
+       WithCrLf(Format("DSPv3\n%s\n%03d%02d\n%d\n %d \n", settings.instrument.c_str(),
+                       settings.dayOfYear, settings.year % 100, settings.calStep, settings.zero))}};
   std::mt19937_64 rng(settings.seed ^ 0x5eed5eedULL);
   for (const SimulatedScan& scan : sim.scans) files.push_back(ScanFile(dir, scan, settings, rng));
   std::ostringstream noStandardOutput;

@@ -50,6 +50,10 @@ struct SimulationSettings {
   // Every slit sees every wavelength this many Angstrom higher than the grating model says: a
   // uniform shift of the wavelength scale, for tests of whether a comparison finds it.
   double wavelengthShift = 0.0;
+  // The scan date that the file names and the header carry: lines 1 to 9 on this day of the
+  // year, the rest on the next. The names hold the year's last two digits.
+  int year = 2024;
+  int dayOfYear = 152;
 };
 
 inline constexpr double kSimulatedDeadTime = 3.5e-8;

@@ -18,6 +18,33 @@ json OptionalArray(const OptionalSlitValues& values) {
 
 }  // namespace
 
+json ComparisonJson(const OldConstantsComparison& c) {
+  json oldFile = nullptr;
+  if (!c.oldUncertaintyKnown)
+    oldFile = {{"date", c.oldDate.empty() ? json(nullptr) : json(c.oldDate)},
+               {"zero", Optional(c.oldZero)},
+               {"calStep", Optional(c.oldCalStep)}};
+  return {{"representation", {{"new", c.newRepresentation}, {"old", c.oldRepresentation}}},
+          {"oldSource", c.oldSource},
+          {"oldFile", oldFile},
+          {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
+          {"oldWavelengths", c.oldWavelength},
+          {"differences", c.difference},
+          {"combinedUncertainties", OptionalArray(c.combinedU)},
+          {"roundingUncertainties", OptionalArray(c.roundingU)},
+          {"z", OptionalArray(c.z)},
+          {"chi2", c.chi2},
+          {"dof", c.dof},
+          {"pValue", Optional(c.pValue)},
+          {"oldOzone", c.oldOzone},
+          {"ozoneDifference", c.ozoneDifference},
+          {"ozoneUncertainty", Optional(c.ozoneU)},
+          {"ozoneZ", Optional(c.ozoneZ)},
+          {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
+          {"significant", c.significant},
+          {"verdict", c.verdict}};
+}
+
 json UncertaintyJson(const CalibrationUncertainty& u) {
   json dof = json::array(), wavelengths = json::array(), resolutions = json::array(),
        resolutionDof = json::array(), covariance = json::array();
@@ -53,34 +80,7 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
         {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd) : json(nullptr)},
         {"economisedOffset", u.economisedOffset ? json(*u.economisedOffset) : json(nullptr)},
         {"quality", {{"flag", u.cautions.empty() ? "ok" : "caution"}, {"reasons", cautions}}}}}};
-  if (u.comparison) {
-    const OldConstantsComparison& c = *u.comparison;
-    json oldFile = nullptr;
-    if (!c.oldUncertaintyKnown)
-      oldFile = {{"date", c.oldDate.empty() ? json(nullptr) : json(c.oldDate)},
-                 {"zero", Optional(c.oldZero)},
-                 {"calStep", Optional(c.oldCalStep)}};
-    result["comparison"] = {
-        {"representation", {{"new", c.newRepresentation}, {"old", c.oldRepresentation}}},
-        {"oldSource", c.oldSource},
-        {"oldFile", oldFile},
-        {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
-        {"oldWavelengths", c.oldWavelength},
-        {"differences", c.difference},
-        {"combinedUncertainties", OptionalArray(c.combinedU)},
-        {"roundingUncertainties", OptionalArray(c.roundingU)},
-        {"z", OptionalArray(c.z)},
-        {"chi2", c.chi2},
-        {"dof", c.dof},
-        {"pValue", Optional(c.pValue)},
-        {"oldOzone", c.oldOzone},
-        {"ozoneDifference", c.ozoneDifference},
-        {"ozoneUncertainty", Optional(c.ozoneU)},
-        {"ozoneZ", Optional(c.ozoneZ)},
-        {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
-        {"significant", c.significant},
-        {"verdict", c.verdict}};
-  }
+  if (u.comparison) result["comparison"] = ComparisonJson(*u.comparison);
   return result;
 }
 

@@ -83,6 +83,10 @@ TEST(SimulateCommand, RefusesBadOptionsAndAUsedDirectory) {
   EXPECT_EQ(Simulate({dir + "/a", "--offsets", "1,2,3,4,5,x"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--shift", "x"}).status, 2);
   EXPECT_EQ(Simulate({dir + "/a", "--line-error", "-0.1"}).status, 2);
+  // Ordinal dates whose next day is in the same year, 1970 to 2069 (two digits in the names).
+  for (const char* date : {"2023-365", "2024-367", "1969-100", "2070-100", "24-152", "2024-+52",
+                           "2024-000", "2024/152"})
+    EXPECT_EQ(Simulate({dir + "/a", "--date", date}).status, 2) << date;
   EXPECT_FALSE(std::filesystem::exists(dir + "/a"));
   tmp.Write("keep.txt", "x");
   const RunResult used = Simulate({dir});
@@ -91,6 +95,25 @@ TEST(SimulateCommand, RefusesBadOptionsAndAUsedDirectory) {
   const RunResult file = Simulate({tmp.Write("file", "x")});
   EXPECT_EQ(file.status, 2);
   EXPECT_NE(file.err.find(": not a directory."), std::string::npos) << file.err;
+}
+
+// The date goes into every scan file's name and the header; without it the names are those of
+// day 152 of 2024.
+TEST(SimulateCommand, TheDateIsInTheNamesAndTheHeader) {
+  test::TempDir tmp;
+  const std::string dated = (tmp.path() / "dated").string();
+  ASSERT_EQ(Simulate({dated, "--date", "2024-365", "--instrument", "7"}).status, 0);
+  ASSERT_EQ(Simulate({(tmp.path() / "plain").string(), "--instrument", "7"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "dated" / "w1036524.7"));
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "dated" / "wa036624.7"));
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "plain" / "w1015224.7"));
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "plain" / "wa015324.7"));
+  std::ifstream header(tmp.path() / "dated" / "dsp.7");
+  std::string line;
+  std::getline(header, line);
+  std::getline(header, line);
+  std::getline(header, line);
+  EXPECT_EQ(line, "36524\r");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/campaign_command.h"
+#include "cli/process_options.h"
+
+namespace CLI {
+class App;
+}
+
+// `gratingcal history DIR... [processing options] [--csv FILE] [--json FILE] [--jobs N]`: every
+// dispersion test of one or more instruments, each processed as `process DIR` would on worker
+// threads, grouped by instrument and ordered by date; each consecutive pair of tests compared and
+// the drift of the wavelength scale fitted.
+namespace gc {
+
+struct HistoryOptions {
+  std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input
+  bool nullSeparated = false;            // the list on standard input separated by NUL bytes
+  ProcessOptions processing;             // applied to every test
+  std::string csv, json;
+  int jobs = kDefaultJobs;
+};
+
+// Registers the command and its options on `app`; the values land in `options`.
+CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& options);
+
+// Runs the history: the table on `out` (on `err` when a table goes to standard output), then
+// the totals. Exit status 0 when every test was run or left out with its reason, 1 when a test
+// failed or an output could not be written, 2 on bad usage.
+int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace gc

@@ -1,0 +1,56 @@
+#include "history/instrument_history.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "shell/format.h"
+
+namespace gc {
+
+void AddEarlierTest(InstrumentHistoryBuilder& b, std::vector<HistoryTest>& tests,
+                    std::size_t index) {
+  b.history.tests.push_back(index);
+  HistoryTest& test = tests[index];
+  const auto year = DecimalYear(test);
+  if (!test.evaluated() || !year) {
+    test.model.reset();
+    return;
+  }
+  if (b.later) {
+    HistoryPair pair = CompareTests(test, tests[*b.later]);
+    pair.earlier = index;
+    pair.later = *b.later;
+    b.history.pairs.push_back(std::move(pair));
+    tests[*b.later].model.reset();
+  } else {
+    b.step = test.figures->step;
+  }
+  b.later = index;
+  if (!b.driftError.empty()) return;
+  try {
+    const CalibrationSide side = CalibrationAtStep(*test.model, *b.step);
+    b.points.push_back({*year, side.wavelength, side.covariance});
+  } catch (const std::exception& e) {
+    b.driftError = e.what();
+  }
+}
+
+InstrumentHistory FinishInstrumentHistory(InstrumentHistoryBuilder& b,
+                                          std::vector<HistoryTest>& tests) {
+  if (b.later) tests[*b.later].model.reset();
+  InstrumentHistory history = std::move(b.history);
+  std::reverse(history.tests.begin(), history.tests.end());
+  std::reverse(history.pairs.begin(), history.pairs.end());
+  if (!b.driftError.empty()) {
+    history.noDrift = b.driftError;
+  } else if (static_cast<int>(b.points.size()) < kDriftTests) {
+    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
+                             b.points.size() == 1 ? "is" : "are", b.points.size());
+  } else {
+    std::reverse(b.points.begin(), b.points.end());
+    history.drift = FitDrift(b.points, *b.step);
+  }
+  return history;
+}
+
+}  // namespace gc
