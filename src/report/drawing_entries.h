@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct DrawingEntries {
   // `error`, when it cannot be drawn.
   bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
                             std::string* error);
+  // Keeps the drawing layer's application object for as long as the returned handle lives, so
+  // that a series of drawings (a campaign's reports) starts one instead of one each; a drawing
+  // while no handle is held starts and ends its own. Taken and released on the thread that draws.
+  std::shared_ptr<void> (*keepDrawing)();
 };
 
 // The name of the module's one exported function, which returns its entries.
