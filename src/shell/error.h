@@ -17,9 +17,9 @@ namespace gc {
 enum class ErrorKind {
   Conversion,    // a field's text that is not a number; the message names the text
   Matrix,        // a least-squares problem that cannot be solved
-  GratingModel,  // a wavelength beyond the turning point of a dispersion polynomial
+  GratingModel,  // a wavelength the dispersion polynomial or the grating model cannot carry
   File,          // a file that cannot be read or written; nothing was changed
-  PartialSave,  // a save that stopped after some of its files were replaced; the message says which
+  PartialSave,   // a save stopped after some of its files were replaced: the message says which
 };
 
 class Error : public std::runtime_error {
