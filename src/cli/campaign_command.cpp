@@ -182,7 +182,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     if (!clash.empty()) return refuse(clash);
     early.push_back(std::move(*job));
   }
-  if (early.empty()) return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
+  if (early.empty())
+    return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
 
   // A table may go to standard output ("-"); the summary lines then go to the error stream.
   std::ostream& lines = csvOut || jsonOut ? err : out;
@@ -196,7 +197,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     if (!options.csv.empty()) csv = tables.Add(options.csv);
     if (!options.json.empty()) json = tables.Add(options.json);
     if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     return refuse(e.what());
   }
 
@@ -209,10 +210,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   std::function<void(const std::function<void()>&)> onMainThread;
   // Qt draws on the main thread only: a worker hands the drawing of its report there, and its
   // save writes the report with the test's other files as one set.
-  const auto drawOnMainThread = [&](const Model& m, const RunNotes& notes, std::string* pdf,
-                                    std::string* error) {
-    bool drawn = false;
-    onMainThread([&] { drawn = drawnReports(m, notes, pdf, error); });
+  const auto drawOnMainThread = [&](const Model& m, const RunNotes& notes) {
+    Result<std::string> drawn = Failure{};
+    onMainThread([&] { drawn = drawnReports(m, notes); });
     return drawn;
   };
   const auto runOne = [&](const CampaignJob& job) -> CampaignOutcome {
@@ -251,12 +251,11 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
         !options.oldDcfDir.empty() && test.oldDcf.empty()
             ? "no old constants file of this instrument in " + options.oldDcfDir
             : std::string();
-    const ReportRenderer renderReport = [&](const Model& m, const RunNotes& notes,
-                                            std::string* pdf, std::string* error) {
-      if (noOldConstants.empty()) return drawOnMainThread(m, notes, pdf, error);
+    const ReportRenderer renderReport = [&](const Model& m, const RunNotes& notes) {
+      if (noOldConstants.empty()) return drawOnMainThread(m, notes);
       RunNotes warned = notes;
       warned.warnings.insert(warned.warnings.begin(), noOldConstants);
-      return drawOnMainThread(m, warned, pdf, error);
+      return drawOnMainThread(m, warned);
     };
     TestRun run = RunTest(test, true, renderReport);
     if (!noOldConstants.empty() && run.status == 0) {
@@ -284,7 +283,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     if (!outputError.empty()) return;
     try {
       write();
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       outputError = e.what();
     }
   };
@@ -315,7 +314,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       if (auto point = PlotPoint(outcome.row)) plotPoints.push_back(*point);
       writeTables([&] {
         if (csv) tables.Write(*csv, CampaignCsvLine(outcome.row));
-        if (json) tables.Write(*json, (count > 1 ? ",\n" : "\n") + CampaignRecord(outcome.row, outcome.record).dump(2));
+        if (json)
+          tables.Write(*json, (count > 1 ? ",\n" : "\n") +
+                                  CampaignRecord(outcome.row, outcome.record).dump(2));
       });
     }
   }
@@ -329,21 +330,22 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   if (json) writeTables([&] { tables.Write(*json, "\n]\n"); });
   if (plot && outputError.empty()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
-    std::string picture;
     if (!drawing) {
       outputError = "cannot draw the plot " + options.plot + ": " +
                     (hooks.drawing ? "the drawing layer is not available."
                                    : "this build cannot draw charts.");
-    } else if (!drawing->ozoneSumPlot(plotPoints, options.plot, &picture, err)) {
+    } else if (const Result<std::string> picture = drawing->ozoneSumPlot(plotPoints, options.plot);
+               !picture) {
+      err << "gratingcal: " << picture.error() << '\n';
       outputError = "cannot draw the plot " + options.plot + ".";
     } else {
-      writeTables([&] { tables.Write(*plot, picture); });
+      writeTables([&] { tables.Write(*plot, *picture); });
     }
   }
   if (outputError.empty()) {
     try {
       tables.Commit();
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       outputError = e.what();
     }
   }

@@ -51,16 +51,16 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
   try {
     if (!options.csv.empty()) csv = outputs.Add(options.csv, Delivery::AfterCommit);
     if (!options.out.empty()) picture = outputs.Add(options.out, Delivery::AfterCommit);
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     return refuse(e.what());
   }
 
   // The comparison is prepared once, for the numbers and for the picture.
   auto model = std::make_unique<Model>();
-  std::string error;
-  if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
-                         &error)) {
-    err << "gratingcal: error: " << error << '\n';
+  if (const Result<void> prepared =
+          PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended);
+      !prepared) {
+    err << "gratingcal: error: " << prepared.error() << '\n';
     return 1;
   }
   try {
@@ -71,12 +71,15 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
         if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
         return 1;
       }
-      std::string bytes;
-      if (!drawing->compareChart(*model, options.out, &bytes, err)) return 1;
-      outputs.Write(*picture, bytes);
+      const Result<std::string> bytes = drawing->compareChart(*model, options.out);
+      if (!bytes) {
+        err << "gratingcal: error: " << bytes.error() << '\n';
+        return 1;
+      }
+      outputs.Write(*picture, *bytes);
     }
     outputs.Commit();
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     err << "gratingcal: error: " << e.what() << '\n';
     return 1;
   }

@@ -98,7 +98,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   try {
     if (!options.csv.empty()) csv = tables.Add(options.csv);
     if (!options.json.empty()) json = tables.Add(options.json);
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     return refuse(e.what());
   }
 
@@ -147,7 +147,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     if (!outputError.empty()) return;
     try {
       write();
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       outputError = e.what();
     }
   };
@@ -212,7 +212,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   if (outputError.empty()) {
     try {
       tables.Commit();
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       outputError = e.what();
     }
   }

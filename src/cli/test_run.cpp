@@ -261,18 +261,18 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
 bool AddReport(const Model& m, const ProcessOptions& options, const ReportRenderer& renderReport,
                RunContext& run) {
   if (options.pdf.empty()) return true;
-  std::string pdf, error;
   const RunNotes notes = ReportNotes(run.run.files, run.op.warnings());
-  if (!renderReport) {
-    error = "this build cannot draw the calibration report " + options.pdf + ".";
-  } else if (renderReport(m, notes, &pdf, &error)) {
-    run.pending.push_back({options.pdf, std::move(pdf)});
+  Result<std::string> pdf =
+      renderReport ? renderReport(m, notes)
+                   : Failure{"this build cannot draw the calibration report " + options.pdf + "."};
+  if (pdf) {
+    run.pending.push_back({options.pdf, std::move(*pdf)});
     run.run.savedFiles.push_back(options.pdf);
     return true;
   }
   run.pending.clear();
   run.run.savedFiles.clear();
-  run.Fail(error);
+  run.Fail(pdf.error());
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/batch_output.h"
 #include "cli/process_options.h"
+#include "shell/error.h"
 
 // One dispersion test run headless, start to end, on a model of its own: load every scan file of
 // the directory in the file list's order, apply the options as if typed or clicked, Process, then
@@ -37,10 +38,8 @@ struct Model;
 struct RunNotes;
 
 // Draws the calibration report of a processed model with the run's refused scans and warnings:
-// the PDF's bytes to `pdf`; false, with the reason in `error`, when it cannot. The drawing layer
-// lends it.
-using ReportRenderer = std::function<bool(const Model& m, const RunNotes& notes, std::string* pdf,
-                                          std::string* error)>;
+// the PDF's bytes, or why it cannot be drawn. The drawing layer lends it.
+using ReportRenderer = std::function<Result<std::string>(const Model& m, const RunNotes& notes)>;
 
 // What the calibration report tells of a run besides the model: the files not stored and why,
 // and the warnings given.

@@ -60,8 +60,8 @@ void extendedClick(Model& m) {
   m.controls.Chart5.bottom.fixedMax = m.controls.extended.checked ? kExtendedAxisMax : kAxisMax;
 }
 
-bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
-                       bool slit0, bool extended, std::string* error) {
+Result<void> PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
+                               bool slit0, bool extended) {
   m.controls.showSlit0.checked = slit0;
   showSlit0Click(m);
   m.controls.extended.checked = extended;
@@ -69,19 +69,12 @@ bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string&
   const std::array<std::pair<ComparisonFile, const std::string*>, 2> files{
       {{ComparisonFile::First, &dcf1Path}, {ComparisonFile::Second, &dcf2Path}}};
   for (const auto& [which, path] : files) {
-    if (const auto loaded = LoadComparisonFile(m, which, *path); !loaded) {
-      if (error) *error = loaded.error();
-      return false;
-    }
+    if (const auto loaded = LoadComparisonFile(m, which, *path); !loaded) return loaded;
   }
-  if (m.dcf1.c[1][0] * m.dcf2.c[1][0] == 0) {
-    if (error) {
-      *error = "no comparison: " + (m.dcf1.c[1][0] == 0 ? dcf1Path : dcf2Path) +
-               " gives no constant term for slit 1 (not a dispersion-constants file?).";
-    }
-    return false;
-  }
-  return true;
+  if (m.dcf1.c[1][0] * m.dcf2.c[1][0] == 0)
+    return Failure{"no comparison: " + (m.dcf1.c[1][0] == 0 ? dcf1Path : dcf2Path) +
+                   " gives no constant term for slit 1 (not a dispersion-constants file?)."};
+  return {};
 }
 
 FileDialogSettings PrepareChartBitmapDialog(Model& m) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/error.h"
 #include "shell/model.h"
 #include "shell/operator.h"
 
@@ -22,10 +23,10 @@ void showSlit0Click(Model& m);
 void extendedClick(Model& m);
 
 // The comparison chart of two files with slit 0 shown or hidden and the axis extended or not,
-// as the operator would set it up on the chart's page. False, with the reason in `error`, when a
-// file cannot be opened or the two files do not give a chart.
-bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
-                       bool slit0, bool extended, std::string* error);
+// as the operator would set it up on the chart's page; why not, when a file cannot be opened or
+// the two files do not give a chart.
+Result<void> PrepareComparison(Model& m, const std::string& dcf1Path, const std::string& dcf2Path,
+                               bool slit0, bool extended);
 
 // `BitBtn1`: prepares the chart's own save dialog: the browser's directory and "dcfdiff.png" at
 // first, then the directory and name of the last picture saved; pictures of type PNG, SVG, PDF

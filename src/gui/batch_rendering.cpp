@@ -13,20 +13,20 @@ namespace gc {
 
 int RenderComparison(const CompareOptions& options, std::ostream& err) {
   auto model = std::make_unique<Model>();
-  std::string error;
-  if (!PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended,
-                         &error)) {
-    err << "gratingcal: error: " << error << '\n';
+  if (const Result<void> prepared =
+          PrepareComparison(*model, options.dcf1, options.dcf2, options.slit0, options.extended);
+      !prepared) {
+    err << "gratingcal: error: " << prepared.error() << '\n';
     return 1;
   }
-  std::string picture;
-  if (!DrawComparisonPicture(model->controls.Chart5, options.out, &picture, &error)) {
-    err << "gratingcal: error: " << error << '\n';
+  const Result<std::string> picture = DrawComparisonPicture(model->controls.Chart5, options.out);
+  if (!picture) {
+    err << "gratingcal: error: " << picture.error() << '\n';
     return 1;
   }
   try {
-    WriteFile(options.out, picture, std::cout);
-  } catch (const FileError& e) {
+    WriteFile(options.out, *picture, std::cout);
+  } catch (const Error& e) {
     err << "gratingcal: error: " << e.what() << '\n';
     return 1;
   }

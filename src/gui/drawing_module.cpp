@@ -71,30 +71,17 @@ int Window(int argc, char** argv) {
   }
 }
 
-bool CompareChart(gc::Model& prepared, const std::string& path, std::string* picture,
-                  std::ostream& err) {
-  return Offscreen([&] {
-    std::string error;
-    if (gc::DrawComparisonPicture(prepared.controls.Chart5, path, picture, &error)) return true;
-    err << "gratingcal: error: " << error << '\n';
-    return false;
-  });
+gc::Result<std::string> CompareChart(gc::Model& prepared, const std::string& path) {
+  return Offscreen([&] { return gc::DrawComparisonPicture(prepared.controls.Chart5, path); });
 }
 
-bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::string& path,
-                  std::string* picture, std::ostream& err) {
-  return Offscreen([&] {
-    std::string error;
-    if (gc::DrawOzoneSumPlot(points, path, picture, &error)) return true;
-    err << "gratingcal: " << error << '\n';
-    return false;
-  });
+gc::Result<std::string> OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points,
+                                     const std::string& path) {
+  return Offscreen([&] { return gc::DrawOzoneSumPlot(points, path); });
 }
 
-bool CalibrationReport(const gc::Model& m, const gc::RunNotes& notes, std::string* pdf,
-                       std::string* error) {
-  return Offscreen(
-      [&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), pdf, error, &notes); });
+gc::Result<std::string> CalibrationReport(const gc::Model& m, const gc::RunNotes& notes) {
+  return Offscreen([&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), &notes); });
 }
 
 constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, CalibrationReport,

@@ -481,19 +481,15 @@ ReportInfo CurrentReportInfo() {
   return {ProgramVersion(), QDate::currentDate().toString(Qt::ISODate).toStdString()};
 }
 
-bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string* pdf,
-                             std::string* error, const RunNotes* notes) {
-  const auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+Result<std::string> RenderCalibrationReport(const Model& m, const ReportInfo& info,
+                                            const RunNotes* notes) {
   if (m.processedCubic < 0)
-    return fail("There is no processing run to report: press Process first.");
+    return Failure{"There is no processing run to report: press Process first."};
   CalibrationSummary summary;
   try {
     summary = SummariseCalibration(m, notes);
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return Failure{e.what()};
   }
 
   QByteArray bytes;
@@ -508,30 +504,28 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
     writer.setTitle(QStringLiteral("Dispersion test of instrument %1").arg(Q(summary.instrument)));
     ReportPages pages(writer, QStringLiteral("Instrument %1  -  %2  -  gratingcal %3")
                                   .arg(Q(summary.instrument), Q(info.date), Q(info.version)));
-    if (!pages.Begin()) return fail("The PDF of the calibration report could not be started.");
+    if (!pages.Begin()) return Failure{"The PDF of the calibration report could not be started."};
     try {
       WritePages(pages, summary, info);
     } catch (const std::exception& e) {
       pages.End();
-      return fail(e.what());
+      return Failure{e.what()};
     }
     pages.End();
   }
-  if (pdf) pdf->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  return true;
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool WriteCalibrationReport(const Model& m, const ReportInfo& info, const std::string& path,
-                            std::string* error) {
-  std::string pdf;
-  if (!RenderCalibrationReport(m, info, &pdf, error)) return false;
+Result<void> WriteCalibrationReport(const Model& m, const ReportInfo& info,
+                                    const std::string& path) {
+  const Result<std::string> pdf = RenderCalibrationReport(m, info);
+  if (!pdf) return Failure{pdf.error()};
   try {
-    WriteFile(path, pdf, std::cout);
-  } catch (const FileError& e) {
-    if (error) *error = e.what();
-    return false;
+    WriteFile(path, *pdf, std::cout);
+  } catch (const Error& e) {
+    return Failure{e.what()};
   }
-  return true;
+  return {};
 }
 
 }  // namespace gc

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/error.h"
 #include "shell/model.h"
 
 // The calibration report: one A4 PDF per dispersion test, for the station, the network and the
@@ -31,15 +32,14 @@ struct RunNotes;
 // warnings); the four residual charts and the table of lines of each slit; the candidate cal
 // steps with a chart of the ozone sum against the cal step; every stored scan as a small chart,
 // twelve to a page.
-// The PDF's bytes go to `pdf`. False, with the reason in `error`, when there is no processing run
-// or a text of the window does not convert. Needs an application object (the offscreen platform
-// serves).
-bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string* pdf,
-                             std::string* error, const RunNotes* notes = nullptr);
+// The PDF's bytes, or why not: there is no processing run or a text of the window does not
+// convert. Needs an application object (the offscreen platform serves).
+Result<std::string> RenderCalibrationReport(const Model& m, const ReportInfo& info,
+                                            const RunNotes* notes = nullptr);
 
 // Renders the report and writes it to `path` by the save rules: complete or not at all, "-" is
-// standard output. False, with the reason in `error`, when it cannot be drawn or written.
-bool WriteCalibrationReport(const Model& m, const ReportInfo& info, const std::string& path,
-                            std::string* error);
+// standard output; why not, when it cannot be drawn or written.
+Result<void> WriteCalibrationReport(const Model& m, const ReportInfo& info,
+                                    const std::string& path);
 
 }  // namespace gc

@@ -23,10 +23,9 @@ void DrawChart(QChartView& view, QPainter& painter, const QRectF& target) {
 }
 
 bool WriteChartPicture(QChartView& view, const QString& path, QString* error) {
-  std::string why;
-  const bool ok = WriteChartFile(view, path.toStdString(), &why);
-  if (!ok && error) *error = QString::fromStdString(why);
-  return ok;
+  const Result<void> written = WriteChartFile(view, path.toStdString());
+  if (!written && error) *error = QString::fromStdString(written.error());
+  return written.ok();
 }
 
 }  // namespace gc

@@ -78,15 +78,11 @@ QByteArray Pdf(QChartView& view, const std::string& title) {
 
 }  // namespace
 
-bool DrawChartPicture(QChartView& view, const std::string& path, std::string* picture,
-                      std::string* error) {
+Result<std::string> DrawChartPicture(QChartView& view, const std::string& path) {
   const auto format = ChartFormatOf(path);
-  if (!format) {
-    if (error)
-      *error =
-          path + ": the chart's format follows the file name's extension: " + kChartFormatsText;
-    return false;
-  }
+  if (!format)
+    return Failure{path +
+                   ": the chart's format follows the file name's extension: " + kChartFormatsText};
   const std::string title = view.chart()->title().toStdString();
   QByteArray bytes;
   switch (*format) {
@@ -103,24 +99,19 @@ bool DrawChartPicture(QChartView& view, const std::string& path, std::string* pi
       bytes = Pdf(view, title);
       break;
   }
-  if (bytes.isEmpty()) {
-    if (error) *error = "cannot draw the chart for " + path;
-    return false;
-  }
-  picture->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  return true;
+  if (bytes.isEmpty()) return Failure{"cannot draw the chart for " + path};
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool WriteChartFile(QChartView& view, const std::string& path, std::string* error) {
-  std::string picture;
-  if (!DrawChartPicture(view, path, &picture, error)) return false;
+Result<void> WriteChartFile(QChartView& view, const std::string& path) {
+  const Result<std::string> picture = DrawChartPicture(view, path);
+  if (!picture) return Failure{picture.error()};
   try {
-    WriteFile(path, picture, std::cout);
-  } catch (const FileError& e) {
-    if (error) *error = e.what();
-    return false;
+    WriteFile(path, *picture, std::cout);
+  } catch (const Error& e) {
+    return Failure{e.what()};
   }
-  return true;
+  return {};
 }
 
 }  // namespace gc

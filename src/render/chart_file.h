@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report/chart_format.h"
+#include "shell/error.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -14,13 +15,12 @@ namespace gc {
 
 // Draws the chart as shown at the view's size, on a white background, in the format of the
 // extension of `path`: BMP (24 bits per pixel) and PNG as pixels, SVG and PDF (one page of the
-// chart's size) as vector drawings; the picture's bytes go to `picture`. False, with the reason
-// in `error`, for an extension that names no format or a chart that cannot be drawn.
-bool DrawChartPicture(QChartView& view, const std::string& path, std::string* picture,
-                      std::string* error);
+// chart's size) as vector drawings; the picture's bytes, or why not: an extension that names no
+// format or a chart that cannot be drawn.
+Result<std::string> DrawChartPicture(QChartView& view, const std::string& path);
 
 // Draws the chart so and writes it to `path` by the save rules: an existing file is replaced
-// only once the picture is complete. False, with the reason in `error`, when it cannot.
-bool WriteChartFile(QChartView& view, const std::string& path, std::string* error);
+// only once the picture is complete; why not, when it cannot.
+Result<void> WriteChartFile(QChartView& view, const std::string& path);
 
 }  // namespace gc

@@ -6,12 +6,11 @@
 
 namespace gc {
 
-bool DrawComparisonPicture(const Chart& chart, const std::string& path, std::string* picture,
-                           std::string* error) {
+Result<std::string> DrawComparisonPicture(const Chart& chart, const std::string& path) {
   SceneView view;
   LayOutOffscreen(view, QSize(kComparisonPictureWidth, kComparisonPictureHeight));
   view.Show(chart);
-  return DrawChartPicture(view, path, picture, error);
+  return DrawChartPicture(view, path);
 }
 
 }  // namespace gc

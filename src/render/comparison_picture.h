@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/chart.h"
+#include "shell/error.h"
 
 namespace gc {
 
@@ -12,10 +13,8 @@ inline constexpr int kComparisonPictureWidth = 800;
 inline constexpr int kComparisonPictureHeight = 600;
 
 // The comparison chart (the model's Chart5 once the comparison is prepared) as a picture of the
-// fixed size in the format of the extension of `path`, its bytes to `picture`. False, with the
-// reason in `error`, when it cannot be drawn. Needs an application object (the offscreen platform
-// serves).
-bool DrawComparisonPicture(const Chart& chart, const std::string& path, std::string* picture,
-                           std::string* error);
+// fixed size in the format of the extension of `path`: its bytes, or why it cannot be drawn.
+// Needs an application object (the offscreen platform serves).
+Result<std::string> DrawComparisonPicture(const Chart& chart, const std::string& path);
 
 }  // namespace gc

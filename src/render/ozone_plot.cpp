@@ -28,8 +28,8 @@ double Msecs(const OzoneSumPoint& p) {
 
 }  // namespace
 
-bool DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points, const std::string& path,
-                      std::string* picture, std::string* error) {
+Result<std::string> DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points,
+                                     const std::string& path) {
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral("Ozone sum per test"));
   auto* dateAxis = new QDateTimeAxis;
@@ -88,7 +88,7 @@ bool DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points, const std::strin
   view.resize(900, 560);
   view.show();
   chart->layout()->activate();
-  return DrawChartPicture(view, path, picture, error);
+  return DrawChartPicture(view, path);
 }
 
 }  // namespace gc

@@ -21,9 +21,9 @@ FileDialogSettings ReportDialogSettings(const Model& m) {
 std::optional<std::string> ReportClick(const Model& m, Operator& op) {
   const auto path = op.ChooseSaveFile(ReportDialogSettings(m));
   if (!path) return std::nullopt;
-  std::string error;
-  if (WriteCalibrationReport(m, CurrentReportInfo(), *path, &error)) return path;
-  op.Warning(error);
+  const Result<void> written = WriteCalibrationReport(m, CurrentReportInfo(), *path);
+  if (written) return path;
+  op.Warning(written.error());
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/ozone_sum_point.h"
+#include "shell/error.h"
 
 // What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
 // the picture writers) lives in a module that the program loads only when a command draws, so
@@ -21,20 +22,17 @@ struct DrawingEntries {
   // The window; returns the application's exit status.
   int (*window)(int argc, char** argv);
   // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture
-  // in the format of the extension of `path`, its bytes to `picture`. False, with the reason
-  // written to `err`, when it cannot be drawn. The command writes it.
-  bool (*compareChart)(Model& prepared, const std::string& path, std::string* picture,
-                       std::ostream& err);
+  // in the format of the extension of `path`: its bytes, or why it cannot be drawn. The command
+  // writes it.
+  Result<std::string> (*compareChart)(Model& prepared, const std::string& path);
   // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
-  // instrument, as a picture so; false, with the reason written to `err`, when it cannot be
-  // drawn. The campaign writes it with its tables.
-  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
-                       std::string* picture, std::ostream& err);
+  // instrument, as a picture so, or why it cannot be drawn. The campaign writes it with its
+  // tables.
+  Result<std::string> (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points,
+                                      const std::string& path);
   // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test with the
-  // run's refused scans and warnings, its PDF's bytes to `pdf`. False, with the reason in
-  // `error`, when it cannot be drawn.
-  bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
-                            std::string* error);
+  // run's refused scans and warnings: its PDF's bytes, or why it cannot be drawn.
+  Result<std::string> (*calibrationReport)(const Model& m, const RunNotes& notes);
   // Keeps the drawing layer's application object for as long as the returned handle lives, so
   // that a series of drawings (a campaign's reports) starts one instead of one each; a drawing
   // while no handle is held starts and ends its own. Taken and released on the thread that draws.

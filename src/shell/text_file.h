@@ -20,9 +20,6 @@
 // a symbolic link keeps the link: the file it points to gets the new content.
 namespace gc {
 
-// The name under which the drawing layer and the campaign still catch the file layer's errors.
-using FileError = Error;
-
 // One file of a save: its name and its bytes exactly as they go into it.
 struct FileContent {
   std::string path;

@@ -143,8 +143,8 @@ TEST(PrepareComparison, FillsTheChartFromTwoPathsOrSaysWhyNot) {
   const std::string notDcf = dir.Write("notes.txt", "calibration notes\n");
   {
     Model m;
-    std::string error;
-    ASSERT_TRUE(PrepareComparison(m, a, a, true, true, &error)) << error;
+    const Result<void> prepared = PrepareComparison(m, a, a, true, true);
+    ASSERT_TRUE(prepared) << prepared.error();
     EXPECT_EQ(m.controls.Chart5.title, a + " vs. " + a);
     EXPECT_TRUE(m.controls.Chart5.Get(SeriesId::Slit0Difference).visible);
     EXPECT_EQ(m.controls.Chart5.bottom.fixedMax, 3630.0);
@@ -152,15 +152,18 @@ TEST(PrepareComparison, FillsTheChartFromTwoPathsOrSaysWhyNot) {
   }
   {
     Model m;
-    std::string error;
-    EXPECT_FALSE(PrepareComparison(m, a, (dir.path() / "missing").string(), false, false, &error));
+    const Result<void> prepared =
+        PrepareComparison(m, a, (dir.path() / "missing").string(), false, false);
+    const std::string& error = prepared.error();
+    EXPECT_FALSE(prepared);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
   }
   {
     Model m;
-    std::string error;
-    EXPECT_FALSE(PrepareComparison(m, notDcf, a, false, false, &error));
+    const Result<void> prepared = PrepareComparison(m, notDcf, a, false, false);
+    const std::string& error = prepared.error();
+    EXPECT_FALSE(prepared);
     EXPECT_NE(error.find(notDcf), std::string::npos) << error;
   }
 }

@@ -108,8 +108,8 @@ class CalibrationReportTest : public QObject {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
-    std::string error;
-    QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
+    const gc::Result<void> written = gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString());
+    QVERIFY2(written, written.error().c_str());
 
     QCOMPARE(Pages(pdf), ExpectedPages(*m, 1, false));
     const QString text = Text(pdf);
@@ -164,8 +164,8 @@ class CalibrationReportTest : public QObject {
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("skipped.pdf");
-    std::string error;
-    QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
+    const gc::Result<void> written = gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString());
+    QVERIFY2(written, written.error().c_str());
     const QString text = Text(pdf);
     QVERIFY(text.contains(QStringLiteral("Skipped: slit 3 had fewer than 3")));
     QVERIFY(text.contains(QStringLiteral("No absorption summary")));
@@ -194,8 +194,8 @@ class CalibrationReportTest : public QObject {
     gc::ProcessClick(*m, op);
 
     const QString pdf = dir.filePath("old.pdf");
-    std::string error;
-    QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
+    const gc::Result<void> written = gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString());
+    QVERIFY2(written, written.error().c_str());
     QCOMPARE(Pages(pdf), ExpectedPages(*m, 1, true));
     const QString text = Text(pdf);
     QVERIFY(text.contains(QStringLiteral("Comparison with the old calibration")));
@@ -228,8 +228,8 @@ class CalibrationReportTest : public QObject {
     LoadAndProcess(*m, QStringLiteral(GC_EXAMPLES_DIR "/real185"), true);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("cubic.pdf");
-    std::string error;
-    QVERIFY2(gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error), error.c_str());
+    const gc::Result<void> written = gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString());
+    QVERIFY2(written, written.error().c_str());
     const QString text = Text(pdf);
     QVERIFY(text.contains(QStringLiteral("New calibration: cubic fit (the cubic file)")));
     QVERIFY(
@@ -373,12 +373,17 @@ class CalibrationReportTest : public QObject {
     std::string error;
     // No processing run yet: refused, the previous file stays.
     auto m = std::make_unique<gc::Model>();
-    QVERIFY(!gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error));
+    const auto refused = [&](const std::string& path) {
+      const gc::Result<void> written = gc::WriteCalibrationReport(*m, kInfo, path);
+      error = written.error();
+      return !written;
+    };
+    QVERIFY(refused(pdf.toStdString()));
     QVERIFY(QString::fromStdString(error).contains(QStringLiteral("Process")));
     // A bad text of the window: its conversion error.
     LoadAndProcess(*m, QStringLiteral(GC_EXAMPLES_DIR "/real185"), false);
     m->controls.StepRange.text = "four";
-    QVERIFY(!gc::WriteCalibrationReport(*m, kInfo, pdf.toStdString(), &error));
+    QVERIFY(refused(pdf.toStdString()));
     QVERIFY(QString::fromStdString(error).contains(QStringLiteral("four")));
     QFile kept(pdf);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -386,7 +391,7 @@ class CalibrationReportTest : public QObject {
     // A directory that does not exist.
     m->controls.StepRange.text = "4";
     const std::string missing = dir.filePath("no/such/dir/r.pdf").toStdString();
-    QVERIFY(!gc::WriteCalibrationReport(*m, kInfo, missing, &error));
+    QVERIFY(refused(missing));
     QVERIFY(error.find(missing) != std::string::npos);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.pdf"});
   }
