@@ -17,6 +17,7 @@
 #include "cli/history_table.h"
 #include "cli/output_names.h"
 #include "cli/processing_option_flags.h"
+#include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
 #include "shell/format.h"
 #include "shell/output_set.h"
@@ -29,14 +30,8 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
       "history",
       "Process every dispersion test of one or more instruments, each as `process` would, "
       "compare each test with the one before it and fit the drift of the wavelength scale.");
-  cmd->add_option("DIR", o.directories,
-                  "Test directories (required); patterns are expanded; - reads one directory per "
-                  "line from standard input, as the tests are run.")
-      ->type_name("DIR")
-      ->required();
-  cmd->add_flag("-0,--null", o.nullSeparated,
-                "The list on standard input (-) separates its directories by NUL bytes, as "
-                "find -print0 writes them. Default: one per line.");
+  AddTestListArguments(*cmd, o.directories, o.nullSeparated,
+                       "all of it before the first test runs");
   AddProcessingOptions(*cmd, o.processing);
   cmd->add_option("--csv", o.csv,
                   "Write one row per test and one per pair to FILE; - is standard output, and "
@@ -46,9 +41,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
                   "Write the history, per instrument its tests, pairs and drift, to FILE; - is "
                   "standard output, and the table then goes to standard error. Default: none.")
       ->type_name("FILE");
-  cmd->add_option("--jobs", o.jobs,
-                  "Worker threads: a whole number from 1 to 256. Default: the number of cores.")
-      ->type_name("N");
+  AddJobsOption(*cmd, o.jobs);
   return cmd;
 }
 
@@ -59,9 +52,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     err << UsageLine("history", mistake) << '\n';
     return kUsageStatus;
   };
-  if (options.jobs != kDefaultJobs && (options.jobs < 1 || options.jobs > 256))
-    return refuse(
-        OptionMistake("--jobs", std::to_string(options.jobs), ExpectedWholeNumber(1, 256)));
+  if (const auto mistake = JobsMistake(options.jobs)) return refuse(*mistake);
   if (!options.processing.oldDcf.empty())
     return refuse("--old-dcf " + options.processing.oldDcf +
                   ": not with history, which compares each test with the test before it.");
@@ -76,13 +67,8 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     return refuse("--csv " + options.csv + " and --json " + options.json +
                   ": only one of them can go to standard output.");
   OutputClaims claims;
-  for (const auto& [option, path] :
-       {std::pair<const char*, const std::string&>{"--csv", options.csv},
-        {"--json", options.json}}) {
-    if (path.empty()) continue;
-    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
-      return refuse(*clash);
-  }
+  if (const auto clash = ClaimOutputs(claims, {{"--csv", options.csv}, {"--json", options.json}}))
+    return refuse(*clash);
 
   // The whole list is read before any test runs: the order of an instrument's tests is known
   // only then.
