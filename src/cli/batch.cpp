@@ -14,6 +14,7 @@
 #include "cli/processing_option_flags.h"
 #include "cli/simulate_command.h"
 #include "cli/usage_mistakes.h"
+#include "shell/version.h"
 
 namespace gc {
 
@@ -39,7 +40,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "gratingcal: the dispersion test of a six-slit grating ozone spectrophotometer.\n"
       "Without arguments it opens the window.",
       "gratingcal"};
-  app.set_version_flag("--version", std::string("gratingcal ") + GRATINGCAL_VERSION);
+  app.set_version_flag("--version", "gratingcal " + ProgramVersion());
   app.require_subcommand(0, 1);
 
   ProcessOptions process;
@@ -208,10 +209,6 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return CheckOutput(RunHistoryCommand(history, std::cin, out, err), out, err);
   if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
   return usage("", "COMMAND: missing; the commands are " + commands + ".");
-}
-
-std::string ProgramVersion() {
-  return GRATINGCAL_VERSION;
 }
 
 }  // namespace gc

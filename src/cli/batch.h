@@ -23,9 +23,6 @@ struct BatchHooks {
   std::function<const DrawingEntries*(std::ostream& err)> drawing;
 };
 
-// The program's version, as `--version` prints it after the program's name.
-std::string ProgramVersion();
-
 // Runs the command line when it names a command or asks for help or the version; nothing when
 // there are no arguments, so the caller opens the window. The result is the exit status.
 std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std::ostream& out,

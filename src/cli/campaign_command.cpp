@@ -1,7 +1,5 @@
 #include "cli/campaign_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -24,8 +22,9 @@
 #include "cli/test_list_options.h"
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
-#include "render/chart_format.h"
+#include "platform/terminal.h"
 #include "report/calibration_summary.h"
+#include "report/chart_format.h"
 #include "shell/format.h"
 #include "shell/model.h"
 #include "shell/output_set.h"
@@ -280,7 +279,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     if (json) tables.Write(*json, "[");
   });
 
-  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+  const bool progress = platform::IsTerminal(platform::StandardStream::Error) && &err == &std::cerr;
   std::size_t count = 0, failed = 0, partial = 0;
   std::vector<OzoneSumPoint> plotPoints;
   {

@@ -9,6 +9,7 @@
 #include "cli/csv_cells.h"
 #include "report/run_record.h"
 #include "shell/format.h"
+#include "shell/version.h"
 
 namespace gc {
 
@@ -237,7 +238,7 @@ json CampaignRecord(const CampaignRow& row, const std::optional<json>& record) {
     out = *record;  // its input directory is absolute already
   } else {
     RunFacts facts;
-    facts.programVersion = GRATINGCAL_VERSION;
+    facts.programVersion = ProgramVersion();
     std::error_code ec;
     facts.inputDirectory = std::filesystem::absolute(row.directory, ec).lexically_normal().string();
     facts.error = row.failed() ? row.status : std::string();

@@ -13,7 +13,7 @@
 #include "dcf/comparison_chart.h"
 #include "dcf/comparison_csv.h"
 #include "dcf/dcf_file.h"
-#include "render/chart_format.h"
+#include "report/chart_format.h"
 #include "shell/model.h"
 #include "shell/output_set.h"
 

@@ -1,57 +1,15 @@
 #pragma once
 
 #include <iosfwd>
-#include <limits>
-#include <string>
-#include <vector>
 
 #include "cli/batch.h"
 #include "cli/test_run.h"
+#include "report/drawing_entries.h"
 
-// What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
-// the picture writers) lives in a module that the program loads only when a command draws, so
-// that the batch commands start without the GUI libraries. A new drawing command is one more
-// entry here and one more in the module.
 namespace gc {
-
-struct Model;
-struct RunNotes;
-
-// One test of a campaign on the chart of ozone sums against the date.
-struct OzoneSumPoint {
-  std::string instrument;
-  int year = 0;
-  int dayOfYear = 0;  // the day of the test's first scan
-  double ozoneSum = 0;
-  double uncertainty = std::numeric_limits<double>::quiet_NaN();  // error bar when finite
-};
-
-struct DrawingEntries {
-  // The window; returns the application's exit status.
-  int (*window)(int argc, char** argv);
-  // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture
-  // in the format of the extension of `path`, its bytes to `picture`. False, with the reason
-  // written to `err`, when it cannot be drawn. The command writes it.
-  bool (*compareChart)(Model& prepared, const std::string& path, std::string* picture,
-                       std::ostream& err);
-  // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
-  // instrument, as a picture so; false, with the reason written to `err`, when it cannot be
-  // drawn. The campaign writes it with its tables.
-  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
-                       std::string* picture, std::ostream& err);
-  // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test with the
-  // run's refused scans and warnings, its PDF's bytes to `pdf`. False, with the reason in
-  // `error`, when it cannot be drawn.
-  bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
-                            std::string* error);
-};
 
 // The report renderer of `--pdf` and `--pdf-dir`: the drawing module's, loaded when the first
 // report is drawn (the reason goes to `err` when it cannot be loaded).
 ReportRenderer DrawnReports(const BatchHooks& hooks, std::ostream& err);
-
-// The name of the module's one exported function, which returns its entries.
-inline constexpr const char* kDrawingEntriesSymbol = "gratingcal_drawing_entries";
-using DrawingEntriesFunction = const DrawingEntries* (*)();
 
 }  // namespace gc

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
 #include "shell/model.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -17,6 +16,7 @@
 #include "shell/format.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
+#include "shell/text_file.h"
 
 namespace gc {
 
@@ -180,10 +180,12 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
   try {
     const Simulation sim = WriteSimulatedTest(options.directory, settings);
     const std::string truthPath = options.directory + "/truth.json";
-    std::ofstream truth(truthPath);
-    truth << TruthJson(sim).dump(1) << '\n';
-    truth.close();
-    if (!truth) throw std::runtime_error("Cannot write " + truthPath + ".");
+    try {
+      std::ostringstream noStandardOutput;
+      WriteFile(truthPath, TruthJson(sim).dump(1) + '\n', noStandardOutput);
+    } catch (const FileError&) {
+      throw std::runtime_error("Cannot write " + truthPath + ".");
+    }
     out << "Wrote " << sim.scans.size() << " scan files, dsp." << settings.instrument
         << " and truth.json into " << options.directory << ".\n";
   } catch (const std::exception& e) {

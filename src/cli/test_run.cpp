@@ -24,6 +24,7 @@
 #include "shell/line_grid.h"
 #include "shell/model.h"
 #include "shell/text_file.h"
+#include "shell/version.h"
 #include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
@@ -217,7 +218,7 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
   std::vector<FileContent> files = std::move(run.pending);
   const bool wanted = !options.json.empty() || wantRecord;
   RunFacts facts;
-  facts.programVersion = GRATINGCAL_VERSION;
+  facts.programVersion = ProgramVersion();
   std::error_code ec;
   facts.inputDirectory =
       std::filesystem::absolute(options.directory, ec).lexically_normal().string();

@@ -10,18 +10,18 @@ namespace gc {
 namespace {
 
 struct SlitSeries {
-  const char* name;
+  SeriesId series;
   Rgb pointColour;
 };
 
 // The series of each slit 0 to 5 and the colour its points are given.
 constexpr std::array<SlitSeries, kSlitCount> kSlitSeries{{
-    {"PointSeries4", colours::kPurple},
-    {"Series11", colours::kOrange},
-    {"Series12", colours::kBlue},
-    {"Series13", colours::kBlack},
-    {"Series14", colours::kMaroon},
-    {"Series15", colours::kRed},
+    {SeriesId::Slit0Difference, colours::kPurple},
+    {SeriesId::Slit1Difference, colours::kOrange},
+    {SeriesId::Slit2Difference, colours::kBlue},
+    {SeriesId::Slit3Difference, colours::kBlack},
+    {SeriesId::Slit4Difference, colours::kMaroon},
+    {SeriesId::Slit5Difference, colours::kRed},
 }};
 
 constexpr int kLastStep = 10000;
@@ -35,10 +35,10 @@ void DrawDcfDifference(Model& m) {
   if (m.dcf1.c[1][0] * m.dcf2.c[1][0] == 0) return;
   Chart& chart = m.controls.Chart5;
   chart.title = m.dcf1Name + " vs. " + m.dcf2Name;
-  for (const SlitSeries& s : kSlitSeries) chart.Get(s.name).Clear();
+  for (const SlitSeries& s : kSlitSeries) chart.Get(s.series).Clear();
   showSlit0Click(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
-    Series& series = chart.Get(kSlitSeries[slit].name);
+    Series& series = chart.Get(kSlitSeries[slit].series);
     for (int step = 0; step <= kLastStep; step += kStepIncrement) {
       const double w1 = ConstantsWavelength(m.dcf1, slit, step);
       const double w2 = ConstantsWavelength(m.dcf2, slit, step);
@@ -53,7 +53,7 @@ void DrawDcfDifference(Model& m) {
 }
 
 void showSlit0Click(Model& m) {
-  m.controls.Chart5.Get(kSlitSeries[0].name).visible = m.controls.showSlit0.checked;
+  m.controls.Chart5.Get(kSlitSeries[0].series).visible = m.controls.showSlit0.checked;
 }
 
 void extendedClick(Model& m) {

@@ -35,8 +35,8 @@ std::string Uncapitalised(std::string text) {
 
 std::array<Series*, 4> ResidualSeries(Model& m) {
   Controls& c = m.controls;
-  return {&c.Chart1.Get("Series10"), &c.Chart2.Get("PointSeries1"), &c.Chart3.Get("PointSeries2"),
-          &c.Chart4.Get("PointSeries3")};
+  return {&c.Chart1.Get(SeriesId::ResidualBySlit), &c.Chart2.Get(SeriesId::ResidualByLine),
+          &c.Chart3.Get(SeriesId::ResidualByStep), &c.Chart4.Get(SeriesId::ResidualByWavelength)};
 }
 
 }  // namespace

@@ -5,25 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "render/chart_scene.h"
 #include "shell/chart.h"
-
-QT_BEGIN_NAMESPACE
-class QValueAxis;
-class QXYSeries;
-QT_END_NAMESPACE
 
 namespace gc {
 
-class ChartDecorations;
-
-// Draws a chart of the model (shell/chart.h) with Qt Charts: line and point series, arrows with
-// heads, point marks, axis titles, formats and increments, fixed or automatic ranges. Showing the
-// same data again costs nothing; new data updates the existing series in place.
+// Shows a chart of the model on screen through its scene (render/chart_scene.h).
 //
 // The operator explores a chart with the mouse: hovering a labelled point shows its label,
 // clicking it reports the point, a rubber band or the wheel zooms, the middle button drags the
-// view, and the context menu resets the zoom, saves the chart as a picture or copies it. A point
-// series drawn dashed is drawn hollow.
+// view, and the context menu resets the zoom, saves the chart as a picture or copies it.
 //
 // Child widgets with a "corner" property ("topLeft", "topRight", "bottomLeft", "bottomRight")
 // sit on the chart in that corner and follow it when it is resized.
@@ -41,7 +32,7 @@ class ChartView : public QChartView {
   // The value on the bottom axis at a horizontal position of the view.
   double BottomValueAt(double viewX) const;
   // The chart's data as last drawn (or waiting to be drawn).
-  const Chart& Shown() const { return hasPending_ ? pending_ : shown_; }
+  const Chart& Shown() const { return hasPending_ ? pending_ : scene_.Shown(); }
   // The point of a series drawn within a few pixels of a position of the view, as the series'
   // index and the point's; -1, -1 when there is none.
   std::pair<int, int> PointAt(const QPoint& viewPos) const;
@@ -71,40 +62,13 @@ class ChartView : public QChartView {
 
  private:
   void AskAndSavePicture();
-  // The extent of the values drawn against one axis.
-  struct Extent {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void Take(double v) {
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-    bool Empty() const { return lo > hi; }
-  };
-
-  void Build(const Chart& chart);
-  void Draw(const Chart& chart);
-  // Ranges, ticks and labels of the three axes for the data shown and the view's size.
-  void ApplyAxes();
   void PlaceCornerWidgets();
 
+  ChartScene scene_;
   Chart pending_;  // data given while the view was hidden
   bool hasPending_ = false;
-  Chart shown_;
-  Extent x_, y_, yRight_;
-  double pad_ = 0;
-  bool built_ = false;
-  QValueAxis* bottom_ = nullptr;
-  QValueAxis* left_ = nullptr;
-  QValueAxis* right_ = nullptr;
-  std::vector<QXYSeries*> series_;  // parallel to the chart's series; null for arrow series
-  QXYSeries* anchor_ = nullptr;     // a series on the bottom and left axes, for mapping
-  ChartDecorations* decorations_ = nullptr;
   QPoint panFrom_;
   bool panning_ = false;
 };
-
-// Equality of chart data, to skip redrawing what did not change.
-bool SameChart(const Chart& a, const Chart& b);
 
 }  // namespace gc

@@ -7,14 +7,14 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/batch.h"
-#include "cli/drawing.h"
-#include "gui/batch_rendering.h"
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "platform/module.h"
 #include "render/calibration_report.h"
+#include "render/comparison_picture.h"
 #include "render/ozone_plot.h"
 #include "report/calibration_summary.h"
+#include "report/drawing_entries.h"
 #include "shell/model.h"
 
 namespace {
@@ -59,7 +59,12 @@ int Window(int argc, char** argv) {
 
 bool CompareChart(gc::Model& prepared, const std::string& path, std::string* picture,
                   std::ostream& err) {
-  return Offscreen([&] { return gc::DrawComparison(prepared, path, picture, err); });
+  return Offscreen([&] {
+    std::string error;
+    if (gc::DrawComparisonPicture(prepared.controls.Chart5, path, picture, &error)) return true;
+    err << "gratingcal: error: " << error << '\n';
+    return false;
+  });
 }
 
 bool OzoneSumPlot(const std::vector<gc::OzoneSumPoint>& points, const std::string& path,
@@ -82,7 +87,6 @@ constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, Calibr
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const gc::DrawingEntries*
-gratingcal_drawing_entries() {
+GC_MODULE_EXPORT const gc::DrawingEntries* gratingcal_drawing_entries() {
   return &kEntries;
 }

@@ -1,8 +1,5 @@
 // The program: the batch commands run here without any GUI library; the window and the commands
 // that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,13 +7,13 @@
 
 #include "cli/batch.h"
 #include "cli/drawing.h"
+#include "platform/module.h"
 
 namespace {
 
 // The module sits at a fixed place relative to the executable, in the build tree and installed.
 std::filesystem::path ModulePath() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path exe = gc::platform::ExecutablePath();
   return exe.parent_path() / GRATINGCAL_MODULE_RELATIVE_PATH;
 }
 
@@ -25,13 +22,13 @@ const gc::DrawingEntries* LoadDrawing(std::ostream& err) {
   static const gc::DrawingEntries* entries = nullptr;
   if (entries) return entries;
   const std::string path = ModulePath().string();
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    err << "gratingcal: cannot load the drawing module " << path << ": " << ::dlerror() << '\n';
+  const gc::platform::Module module = gc::platform::LoadModule(path);
+  if (!module.handle) {
+    err << "gratingcal: cannot load the drawing module " << path << ": " << module.problem << '\n';
     return nullptr;
   }
-  const auto get =
-      reinterpret_cast<gc::DrawingEntriesFunction>(::dlsym(module, gc::kDrawingEntriesSymbol));
+  const auto get = reinterpret_cast<gc::DrawingEntriesFunction>(
+      gc::platform::FindSymbol(module, gc::kDrawingEntriesSymbol));
   if (!get) {
     err << "gratingcal: " << path << " is not gratingcal's drawing module.\n";
     return nullptr;

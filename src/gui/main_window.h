@@ -2,14 +2,12 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "gui/control_table.h"
 #include "gui/grid_commands.h"
-#include "gui/residual_charts.h"
-#include "gui/result_labels.h"
+#include "gui/window_layout.h"
 #include "shell/model.h"
 #include "shell/operator.h"
 
@@ -19,7 +17,6 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QProgressBar;
-class QSplitter;
 namespace Ui {
 class MainWindow;
 }
@@ -31,15 +28,22 @@ namespace gc {
 // tick kept) and the window's small font. Call once after the application object exists.
 void SetUpApplication();
 
+class ChartPages;
 class ChartView;
 class FileBrowserPanel;
 class LineGridPanel;
+class ResultPages;
 
 // The main window "Dispersion": a view of the model's controls. Every action of the operator
 // runs the handler the batch command uses, then the window shows the model again; only what
 // changed is redrawn. Around the handlers the window keeps what only a person at a screen needs:
 // a menu bar and keys, a status bar, confirmations, undo of check changes, names and units
 // beside the result figures, and the settings remembered between starts.
+//
+// Its parts: the file browser, the chart pages, the result pages and the line grid, bound to the
+// model through one table of controls (window_controls.cpp); the commands around the handlers
+// (window_commands.cpp); the menus and dialogs (window_menus.cpp); the remembered settings
+// (window_settings.cpp).
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -79,18 +83,18 @@ class MainWindow : public QMainWindow {
  private:
   // Runs a handler; an exception that escapes it is shown and the window stays usable. False
   // when it was stopped by an exception.
-  template <typename F>
-  bool Act(F&& handler);
-  void ConnectActions();
+  bool Act(const std::function<void()>& handler);
+  void BindControls();
   void BuildMenus();
-  void BuildLayout();
-  void LabelControls();
   void ReportException(const QString& text);
   bool Confirm(const QString& question);
   void SetStatus(const QString& text);
+  void UpdateTitle();
 
+  // The window's commands around the handlers.
   void ProcessCommand();
   void SaveCommand();
+  void ReportCommand();
   void ClearCommand();
   // A change of the grid's checks that Ctrl+Z can take back.
   void ChangeChecks(const std::function<void()>& change);
@@ -98,54 +102,48 @@ class MainWindow : public QMainWindow {
   void CheckAll();
   void ShowCellScan(int slit, int slot);
   void CellMenu(int slit, int slot, const QPoint& globalPos);
-  void PreviewCalSteps();
+  void ChooseDirectory(const QString& path);
+  void ChooseFile(int row);
+  void PrintLineClick();
+  void GraphClickAxis(double value, Qt::KeyboardModifiers modifiers);
+  void BitBtn1Click();
   // "Compare with test...": an old test's folder, processed in the mode of this test, becomes
   // the old side of the comparison on the Unc. page.
   void CompareWithTest();
   // Processes the old test again when the mode of this test's next run differs from its own.
   void RefreshOldTest();
+  void PreviewCalSteps();
   void ShowAbout();
-  void ChooseDirectory(const QString& path);
-  void RenderResultLabels();
-  void UpdateTitle();
 
   void RestoreSettings();
   void StoreSettings() const;
   void RememberFolder(const QString& path);
   void RebuildRecentMenu();
 
-  void PrintLineClick();
-  void ReportCommand();
-  void GraphClickAxis(double value, Qt::KeyboardModifiers modifiers);
-  void BitBtn1Click();
-
   Model& m_;
   Operator& op_;
   std::unique_ptr<Ui::MainWindow> ui_;
+  ControlTable controls_;
   LineGridPanel* grid_ = nullptr;
   FileBrowserPanel* browser_ = nullptr;
+  ChartPages* charts_ = nullptr;
+  std::unique_ptr<ResultPages> results_;
   QMenu* cubicMenu_ = nullptr;
   QAction* useCubic_ = nullptr;
   QAction* saveAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QMenu* recentMenu_ = nullptr;
-  QSplitter* columns_ = nullptr;
-  QSplitter* rows_ = nullptr;
-  QSplitter* results_ = nullptr;
+  WindowSplitters splitters_{};
   bool restoredSplitters_ = false;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> reportException_;
   std::function<bool(const QString&)> confirm_;
-  int shownPage1_ = -1, shownPage2_ = -1;
 
   bool unsaved_ = false;
   GridHistory history_;
-  std::vector<RunNote> absNotes_;  // one per line of the Abs. memo
   QStringList recentFolders_;
-  // The cells of the points drawn on the four residual charts.
-  std::array<std::vector<std::vector<PointCell>>, 4> residualCells_;
 };
 
 }  // namespace gc

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gui/chart_export.h"
 #include "gui/chart_view.h"
+#include "render/chart_export.h"
 #include "scan/scan_chart.h"
 
 namespace gc {

@@ -1,41 +1,25 @@
-// The main window's menu bar, its dialogs for the candidate cal steps and About, and the settings
-// remembered from one start of the program to the next.
+// The main window's menu bar and keys, and its dialogs for the candidate cal steps and About.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
 
-#include "cli/batch.h"
 #include "gui/main_window.h"
-#include "process/old_test.h"
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
+#include "shell/version.h"
 #include "ui_main_window.h"
-#include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
-
-namespace {
-
-constexpr int kRecentFolders = 8;
-
-QSettings Settings() {
-  return QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal"));
-}
-
-}  // namespace
 
 void MainWindow::BuildMenus() {
   Ui::MainWindow& ui = *ui_;
@@ -131,37 +115,6 @@ void MainWindow::BuildMenus() {
   ui.commandColumn->insertWidget(ui.commandColumn->indexOf(ui.commandSpacer) + 0, checkAll);
 }
 
-void MainWindow::CompareWithTest() {
-  const QString path = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Choose the old test's folder to compare with"),
-      QString::fromStdString(m_.controls.Files.directory));
-  if (path.isEmpty()) return;
-  const OldTestRun old = ProcessOldTest(path.toStdString(), m_);
-  if (!old.model) {
-    op_.Warning("The old test " + path.toStdString() + " cannot be processed: " + old.error);
-    return;
-  }
-  m_.oldTest = old.model;
-  if (m_.processedCubic >= 0) ShowUncertainty(m_);  // says itself what it cannot show
-  Render();
-  SetStatus(QStringLiteral("Comparing with the old test %1 (%2 fit, %3 warnings); see the Unc. "
-                           "page%4.")
-                .arg(QDir::toNativeSeparators(path), old.model->processedCubic == 1
-                                                         ? QStringLiteral("cubic")
-                                                         : QStringLiteral("quadratic"))
-                .arg(old.warnings.size())
-                .arg(m_.processedCubic >= 0 ? QString() : QStringLiteral(" after Process")));
-}
-
-void MainWindow::RefreshOldTest() {
-  if (!m_.oldTest || m_.oldTest->processedCubic == (m_.controls.NewDsp.checked ? 1 : 0)) return;
-  const OldTestRun old = ProcessOldTest(m_.oldTest->controls.Files.directory, m_);
-  if (old.model)
-    m_.oldTest = old.model;
-  else
-    m_.oldTest.reset();
-}
-
 void MainWindow::PreviewCalSteps() {
   QString text;
   try {
@@ -202,58 +155,6 @@ void MainWindow::ShowAbout() {
                      "polynomials, absorption coefficients, reports and dispersion-constants "
                      "files.</p>")
           .arg(QString::fromStdString(ProgramVersion())));
-}
-
-void MainWindow::RestoreSettings() {
-  QSettings settings = Settings();
-  recentFolders_ = settings.value(QStringLiteral("recentFolders")).toStringList();
-  if (settings.contains(QStringLiteral("serdyuchenko"))) {
-    const bool serdyuchenko = settings.value(QStringLiteral("serdyuchenko")).toBool();
-    m_.controls.BassNPaur.checked = !serdyuchenko;
-    m_.controls.bnSerdyuchenko.checked = serdyuchenko;
-  }
-  if (settings.contains(QStringLiteral("o3Temperature")))
-    m_.controls.O3T.text = settings.value(QStringLiteral("o3Temperature")).toString().toStdString();
-  const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-  if (!geometry.isEmpty()) restoreGeometry(geometry);
-  const QByteArray columns = settings.value(QStringLiteral("columnSplitter")).toByteArray();
-  if (!columns.isEmpty()) columns_->restoreState(columns);
-  const QByteArray rows = settings.value(QStringLiteral("rowSplitter")).toByteArray();
-  if (!rows.isEmpty()) rows_->restoreState(rows);
-  const QByteArray results = settings.value(QStringLiteral("resultSplitter")).toByteArray();
-  if (!results.isEmpty()) restoredSplitters_ = results_->restoreState(results);
-  RebuildRecentMenu();
-}
-
-void MainWindow::StoreSettings() const {
-  QSettings settings = Settings();
-  settings.setValue(QStringLiteral("recentFolders"), recentFolders_);
-  settings.setValue(QStringLiteral("serdyuchenko"), !m_.controls.BassNPaur.checked);
-  settings.setValue(QStringLiteral("o3Temperature"), QString::fromStdString(m_.controls.O3T.text));
-  settings.setValue(QStringLiteral("geometry"), saveGeometry());
-  settings.setValue(QStringLiteral("columnSplitter"), columns_->saveState());
-  settings.setValue(QStringLiteral("rowSplitter"), rows_->saveState());
-  settings.setValue(QStringLiteral("resultSplitter"), results_->saveState());
-}
-
-void MainWindow::RememberFolder(const QString& path) {
-  const QString folder = QDir(path).absolutePath();
-  recentFolders_.removeAll(folder);
-  recentFolders_.prepend(folder);
-  while (recentFolders_.size() > kRecentFolders) recentFolders_.removeLast();
-  QSettings settings = Settings();
-  settings.setValue(QStringLiteral("recentFolders"), recentFolders_);
-  RebuildRecentMenu();
-}
-
-void MainWindow::RebuildRecentMenu() {
-  if (!recentMenu_) return;
-  recentMenu_->clear();
-  for (const QString& folder : recentFolders_) {
-    QAction* action = recentMenu_->addAction(QDir::toNativeSeparators(folder));
-    connect(action, &QAction::triggered, this, [this, folder] { ChooseDirectory(folder); });
-  }
-  recentMenu_->setEnabled(!recentFolders_.isEmpty());
 }
 
 }  // namespace gc

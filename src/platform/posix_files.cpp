@@ -13,13 +13,17 @@
 #include <cstring>
 #include <thread>
 
-#include "shell/platform_files.h"
+#include "platform/files.h"
 
 namespace gc::platform {
 
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(20);
+
+int Fd(const File& file) {
+  return static_cast<int>(file.handle());
+}
 
 std::error_code LastError() {
   return {errno, std::generic_category()};
@@ -74,11 +78,19 @@ std::size_t RenameInOrder(const std::vector<std::pair<std::string, std::string>>
 }  // namespace
 
 File::~File() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (handle_ != kNone) ::close(static_cast<int>(handle_));
 }
 
 std::error_code File::Close() {
-  return Retry(::close(std::exchange(descriptor_, -1)));
+  return Retry(::close(static_cast<int>(std::exchange(handle_, kNone))));
+}
+
+bool NamesStandardOutput(const std::string& path) {
+  return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+bool NamesOpenDescriptor(const std::string& linkTarget) {
+  return linkTarget.rfind("/proc/", 0) == 0;
 }
 
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
@@ -104,28 +116,11 @@ std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   return {};
 }
 
-const char* KindName(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::Directory:
-      return "a directory";
-    case NodeKind::Pipe:
-      return "a named pipe";
-    case NodeKind::CharacterDevice:
-      return "a character device";
-    case NodeKind::BlockDevice:
-      return "a block device";
-    case NodeKind::Socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
-}
-
 std::error_code CreateNewFile(const std::string& path, File& file) {
   file = File(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!file.IsOpen()) return LastError();
   // The lock marks the file as one being written; a file system without locks goes without.
-  while (::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
+  while (::flock(Fd(file), LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
   }
   return {};
 }
@@ -144,9 +139,9 @@ std::error_code OpenInPlace(const std::string& path, std::chrono::milliseconds r
     std::this_thread::sleep_for(kPoll);
   }
   if (!file.IsOpen()) return LastError();
-  int flags = ::fcntl(file.descriptor(), F_GETFL) & ~O_NONBLOCK;
-  if (::fstat(file.descriptor(), &st) == 0 && S_ISREG(st.st_mode)) flags |= O_APPEND;
-  ::fcntl(file.descriptor(), F_SETFL, flags);
+  int flags = ::fcntl(Fd(file), F_GETFL) & ~O_NONBLOCK;
+  if (::fstat(Fd(file), &st) == 0 && S_ISREG(st.st_mode)) flags |= O_APPEND;
+  ::fcntl(Fd(file), F_SETFL, flags);
   return {};
 }
 
@@ -154,7 +149,7 @@ std::error_code WriteAll(File& file, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t size = bytes.size();
   while (size > 0) {
-    const ssize_t n = ::write(file.descriptor(), data, size);
+    const ssize_t n = ::write(Fd(file), data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -169,14 +164,13 @@ std::error_code WriteAll(File& file, std::string_view bytes) {
 std::error_code TakeModeAndOwner(File& file, const std::string& model) {
   struct stat old;
   if (::stat(model.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return {};
-  if (::fchmod(file.descriptor(), old.st_mode & 07777) != 0) return LastError();
-  if (::geteuid() == 0 && ::fchown(file.descriptor(), old.st_uid, old.st_gid) != 0)
-    return LastError();
+  if (::fchmod(Fd(file), old.st_mode & 07777) != 0) return LastError();
+  if (::geteuid() == 0 && ::fchown(Fd(file), old.st_uid, old.st_gid) != 0) return LastError();
   return {};
 }
 
 std::error_code Sync(File& file) {
-  if (::fsync(file.descriptor()) == 0 || errno == EINVAL) return {};
+  if (::fsync(Fd(file)) == 0 || errno == EINVAL) return {};
   return LastError();
 }
 
@@ -187,7 +181,7 @@ std::error_code OpenDirectory(const std::string& path, File& directory) {
 
 LockResult TryLock(File& file) {
   for (;;) {
-    if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+    if (::flock(Fd(file), LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) return LockResult::Busy;
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return LockResult::Unsupported;
@@ -273,41 +267,36 @@ RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::strin
   return result;
 }
 
-bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
-                 std::string& problem) {
+ReadOutcome ReadRegular(const std::string& path, std::size_t limit, std::string& bytes) {
+  ReadOutcome outcome;
   File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
-  if (!file.IsOpen() || ::fstat(file.descriptor(), &st) != 0) {
-    problem = LastError().message();
-    return false;
+  if (!file.IsOpen() || ::fstat(Fd(file), &st) != 0) {
+    outcome.error = LastError();
+    return outcome;
   }
-  if (!S_ISREG(st.st_mode)) {
-    problem = std::string("it is ") + KindName(KindOf(st.st_mode)) + ", not a regular file";
-    return false;
-  }
-  const std::string tooLarge =
-      "it holds more than the " + std::to_string(limit) + " bytes that such a file may hold";
+  outcome.kind = KindOf(st.st_mode);
+  if (outcome.kind != NodeKind::Regular) return outcome;
   if (static_cast<unsigned long long>(st.st_size) > limit) {
-    problem = tooLarge;
-    return false;
+    outcome.tooLarge = true;
+    return outcome;
   }
-  // Read to the end, which may lie beyond the size measured (a growing file): never more than
-  // one buffer beyond the limit.
+  // Read to the end, which may lie beyond the size measured (a growing file).
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(file.descriptor(), buffer, sizeof buffer);
+    const ssize_t n = ::read(Fd(file), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      problem = LastError().message();
-      return false;
+      outcome.error = LastError();
+      return outcome;
     }
-    if (n == 0) return true;
+    if (n == 0) return outcome;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > limit) {
-      problem = tooLarge;
-      return false;
+      outcome.tooLarge = true;
+      return outcome;
     }
   }
 }

@@ -9,15 +9,11 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
-#include <memory>
 
-#include "gui/chart_export.h"
-#include "gui/chart_view.h"
-#include "gui/residual_charts.h"
+#include "render/chart_export.h"
 #include "render/report_pages.h"
+#include "render/scene_view.h"
 #include "report/calibration_summary.h"
-#include "report/save_settings.h"
-#include "scan/scan_chart.h"
 #include "shell/text_file.h"
 
 namespace gc {
@@ -42,40 +38,14 @@ QString SlitName(int slit) {
   return QStringLiteral("Slit %1").arg(slit);
 }
 
-// Draws chart data onto the page through the window's chart view, laid out at a size in
+// Draws chart data onto the page through a chart view laid out at a size in
 // proportion to the target.
-void DrawChartData(ReportPages& pages, ChartView& view, const Chart& chart, const QRectF& target) {
+void DrawChartData(ReportPages& pages, SceneView& view, const Chart& chart, const QRectF& target) {
   const QSize canvas(static_cast<int>(target.width() / pages.Units(1) * kCanvasPerMm),
                      static_cast<int>(target.height() / pages.Units(1) * kCanvasPerMm));
   LayOutOffscreen(view, canvas);
   view.Show(chart);
   DrawChart(view, pages.painter(), target);
-}
-
-Series PointSeries(std::string title, Rgb colour) {
-  Series s;
-  s.name = title;
-  s.title = std::move(title);
-  s.kind = SeriesKind::Point;
-  s.colour = colour;
-  return s;
-}
-
-// A residual chart as the window draws it, with titled axes for paper.
-Chart ResidualChart(const Model& m, const Chart& design, ResidualAxis axis,
-                    const char* bottomTitle) {
-  Chart chart = BuildResidualDisplay(m, design, axis).chart;
-  // The window's design misspells its residual charts' titles.
-  if (const auto at = chart.title.find("Fitiing"); at != std::string::npos)
-    chart.title.replace(at, 7, "Fitting");
-  chart.titleFontSize = 9;
-  chart.bottom.title = bottomTitle;
-  chart.left.title = "Residual (Å)";
-  if (axis == ResidualAxis::Slit || axis == ResidualAxis::Line) {
-    chart.bottom.format = "0";
-    chart.bottom.increment = 1;
-  }
-  return chart;
 }
 
 QString OrDash(const std::optional<double>& v, int decimals) {
@@ -229,31 +199,6 @@ void FirstPage(ReportPages& pages, const CalibrationSummary& s, const ReportInfo
       kNote, 8);
 }
 
-// The comparison chart: per slit new - old in steps of the new dispersion against the new
-// wavelength, over the steps of the slit's lines; the table's figure at the ozone step marked.
-Chart ComparisonChart(const ComparisonSummary& c) {
-  Chart chart;
-  chart.title = "New − old in steps of the new dispersion";
-  chart.titleFontSize = 9;
-  chart.bottom.title = "Wavelength (Å)";
-  chart.bottom.format = "0";
-  chart.left.title = "New − old (steps)";
-  chart.left.format = "0.00";
-  chart.right.visible = false;
-  Series marks = PointSeries("At the ozone step", colours::kBlack);
-  for (int slit = 0; slit < kSlitCount; ++slit) {
-    Series line;
-    line.name = line.title = "Slit " + std::to_string(slit);
-    line.colour = SlitColour(slit);
-    line.penWidth = 2;
-    for (const auto& [w, d] : c.curves[slit].points) line.Add(w, d, line.colour);
-    chart.series.push_back(std::move(line));
-    marks.Add(c.curves[slit].stepWavelength, c.curves[slit].stepDifference, SlitColour(slit));
-  }
-  chart.series.push_back(std::move(marks));
-  return chart;
-}
-
 // Page 2 with an old calibration: what was compared, per slit and for the ozone sum, the joint
 // test and its verdict, and the chart of the same differences.
 void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
@@ -323,9 +268,8 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                      "changes by the per cent given when the new calibration replaces the old."),
       kNote, 8);
 
-  ChartView view;
-  DrawChartData(pages, view, ComparisonChart(cs),
-                pages.Take(std::min(110.0, pages.RemainingMm() - 12)));
+  SceneView view;
+  DrawChartData(pages, view, cs.chart, pages.Take(std::min(110.0, pages.RemainingMm() - 12)));
   pages.Skip(2);
   pages.Paragraph(QStringLiteral("Per slit over the steps of its lines, the same two "
                                  "representations as the table; squares: the table's "
@@ -380,20 +324,15 @@ void NotesSection(ReportPages& pages, const CalibrationSummary& s) {
 }
 
 // Page 2: the four residual charts and the table of lines of each slit.
-void FitPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
+void FitPages(ReportPages& pages, const CalibrationSummary& s) {
   pages.NewPage();
   pages.Heading(QStringLiteral("Fit residuals"));
-  const Controls& c = m.controls;
-  const Chart charts[] = {ResidualChart(m, c.Chart1, ResidualAxis::Slit, "Slit"),
-                          ResidualChart(m, c.Chart2, ResidualAxis::Line, "Line slot"),
-                          ResidualChart(m, c.Chart3, ResidualAxis::Step, "Step"),
-                          ResidualChart(m, c.Chart4, ResidualAxis::Wavelength, "Wavelength (Å)")};
   const double gap = 4;
   const double w = (pages.ContentWidthMm() - gap) / 2;
   const double h = std::min(115.0, (pages.RemainingMm() - 20) / 2);
-  ChartView view;
+  SceneView view;
   for (int i = 0; i < 4; ++i)
-    DrawChartData(pages, view, charts[i],
+    DrawChartData(pages, view, s.residualCharts[i],
                   pages.Area((i % 2) * (w + gap), (i / 2) * (h + gap), w, h));
   pages.Skip(2 * h + gap + 2);
   pages.Paragraph(QStringLiteral("One colour per slit. Filled marks: lines used in the fit; "
@@ -428,35 +367,16 @@ void FitPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
 }
 
 // Page 3: the candidate cal steps.
-void CandidatePages(ReportPages& pages, const CalibrationSummary& s, int calStep) {
+void CandidatePages(ReportPages& pages, const CalibrationSummary& s) {
+  const int calStep = s.presentCalStep;
   pages.NewPage();
   pages.Heading(QStringLiteral("Candidate cal steps"));
   if (s.candidates.empty()) {
     pages.Paragraph(QStringLiteral("No candidate cal steps: the last run is not complete."));
     return;
   }
-  Chart chart;
-  chart.title = "Ozone sum against the cal step";
-  chart.titleFontSize = 9;
-  chart.bottom.title = "Cal step";
-  chart.bottom.format = "0";
-  chart.bottom.increment = 1;
-  chart.left.title = "Ozone sum ((atm cm)⁻¹)";
-  chart.left.format = "0.0000";
-  chart.right.visible = false;
-  Series line;
-  line.name = "sum";
-  line.colour = colours::kBlue;
-  Series points = PointSeries("Candidate", colours::kBlue);
-  Series current = PointSeries("CalStep", colours::kRed);
-  for (const OperationalFigures& f : s.candidates) {
-    line.Add(f.calStep, f.ozoneSum, colours::kBlue);
-    (f.calStep == calStep ? current : points)
-        .Add(f.calStep, f.ozoneSum, f.calStep == calStep ? colours::kRed : colours::kBlue);
-  }
-  chart.series = {line, points, current};
-  ChartView view;
-  DrawChartData(pages, view, chart, pages.Take(75));
+  SceneView view;
+  DrawChartData(pages, view, s.candidateChart, pages.Take(75));
   pages.Skip(3);
 
   std::vector<TableColumn> columns = {{"Cal step", 0.9, Qt::AlignLeft}, {"", 1.6, Qt::AlignLeft}};
@@ -489,11 +409,8 @@ void CandidatePages(ReportPages& pages, const CalibrationSummary& s, int calStep
 }
 
 // Page 4 on: every stored scan, twelve to a page.
-void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) {
-  // The scans are drawn through the window's own scan chart, in a copy of the model.
-  auto copy = std::make_unique<Model>(m);
-  Chart& graph = copy->controls.Graph;
-  ChartView view;
+void ScanPages(ReportPages& pages, const CalibrationSummary& s) {
+  SceneView view;
   const double gap = 3;
   const double w = (pages.ContentWidthMm() - (kScanColumns - 1) * gap) / kScanColumns;
   int index = 0;
@@ -513,17 +430,11 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
               QColor(60, 60, 60), 8);
         cellHeight = (pages.RemainingMm() - (kScanRows - 1) * gap) / kScanRows;
       }
-      ShowScan(*copy, copy->scanTable.at(slit, line.slot));
-      graph.title =
-          line.file + " · slit " + std::to_string(slit) + " · line " + std::to_string(line.slot);
-      graph.titleFontSize = 8;
-      // The colours say which row is which; a legend would crowd the small chart.
-      for (Series& series : graph.series) series.title.clear();
       const QRectF cell = pages.Area((onPage % kScanColumns) * (w + gap),
                                      (onPage / kScanColumns) * (cellHeight + gap), w, cellHeight);
       const double labelMm = 4;
       const QRectF chartArea = cell.adjusted(0, 0, 0, -pages.Units(labelMm));
-      DrawChartData(pages, view, graph, chartArea);
+      DrawChartData(pages, view, line.scan, chartArea);
       QPainter& p = pages.painter();
       p.save();
       QString state;
@@ -555,13 +466,12 @@ void ScanPages(ReportPages& pages, const Model& m, const CalibrationSummary& s) 
   }
 }
 
-void WritePages(ReportPages& pages, const Model& m, const CalibrationSummary& s,
-                const ReportInfo& info, int calStep) {
+void WritePages(ReportPages& pages, const CalibrationSummary& s, const ReportInfo& info) {
   FirstPage(pages, s, info);
   if (!s.oldKind.empty()) ComparisonPages(pages, s);
-  FitPages(pages, m, s);
-  CandidatePages(pages, s, calStep);
-  ScanPages(pages, m, s);
+  FitPages(pages, s);
+  CandidatePages(pages, s);
+  ScanPages(pages, s);
 }
 
 }  // namespace
@@ -579,10 +489,8 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
   if (m.processedCubic < 0)
     return fail("There is no processing run to report: press Process first.");
   CalibrationSummary summary;
-  int calStep = 0;
   try {
     summary = SummariseCalibration(m, notes);
-    calStep = TruncateToStep(ReadSaveSettings(m).calStep);
   } catch (const std::exception& e) {
     return fail(e.what());
   }
@@ -601,7 +509,7 @@ bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string
                                   .arg(Q(summary.instrument), Q(info.date), Q(info.version)));
     if (!pages.Begin()) return fail("The PDF of the calibration report could not be started.");
     try {
-      WritePages(pages, m, summary, info, calStep);
+      WritePages(pages, summary, info);
     } catch (const std::exception& e) {
       pages.End();
       return fail(e.what());

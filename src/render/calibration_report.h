@@ -5,7 +5,7 @@
 #include "shell/model.h"
 
 // The calibration report: one A4 PDF per dispersion test, for the station, the network and the
-// auditor. Text and tables are drawn with QPainter, the charts by the window's own chart view
+// auditor. Text and tables are drawn with QPainter, the charts by the window's own chart scene
 // from the model's chart data, all as vector graphics with the fonts embedded.
 namespace gc {
 

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <string>
 
-#include "render/chart_format.h"
+#include "report/chart_format.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/drawing.h"
+#include "report/ozone_sum_point.h"
 
 namespace gc {
 

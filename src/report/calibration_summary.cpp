@@ -4,15 +4,18 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "absorption/absorption_summary.h"
 #include "absorption/slit_function.h"
 #include "dcf/dcf_file.h"
+#include "fit/residual_charts.h"
 #include "fit/slit_polynomials.h"
 #include "report/run_record.h"
 #include "report/save_settings.h"
+#include "scan/scan_chart.h"
 #include "scan/scan_day.h"
 #include "shell/format.h"
 
@@ -171,6 +174,101 @@ ComparisonSummary Compare(const Model& m, const CalibrationUncertainty& u,
   return c;
 }
 
+Series PointSeries(std::string title, Rgb colour) {
+  Series s;
+  s.name = title;
+  s.title = std::move(title);
+  s.kind = SeriesKind::Point;
+  s.colour = colour;
+  return s;
+}
+
+// A residual chart as the window draws it, with titled axes for paper.
+Chart ResidualChart(const Model& m, const Chart& design, ResidualAxis axis,
+                    const char* bottomTitle) {
+  Chart chart = BuildResidualDisplay(m, design, axis).chart;
+  // The window's design misspells its residual charts' titles.
+  if (const auto at = chart.title.find("Fitiing"); at != std::string::npos)
+    chart.title.replace(at, 7, "Fitting");
+  chart.titleFontSize = 9;
+  chart.bottom.title = bottomTitle;
+  chart.left.title = "Residual (Å)";
+  if (axis == ResidualAxis::Slit || axis == ResidualAxis::Line) {
+    chart.bottom.format = "0";
+    chart.bottom.increment = 1;
+  }
+  return chart;
+}
+
+// The comparison chart: per slit new - old in steps of the new dispersion against the new
+// wavelength, over the steps of the slit's lines; the table's figure at the ozone step marked.
+Chart ComparisonChart(const ComparisonSummary& c) {
+  Chart chart;
+  chart.title = "New − old in steps of the new dispersion";
+  chart.titleFontSize = 9;
+  chart.bottom.title = "Wavelength (Å)";
+  chart.bottom.format = "0";
+  chart.left.title = "New − old (steps)";
+  chart.left.format = "0.00";
+  chart.right.visible = false;
+  Series marks = PointSeries("At the ozone step", colours::kBlack);
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    Series line;
+    line.name = line.title = "Slit " + std::to_string(slit);
+    line.colour = SlitColour(slit);
+    line.penWidth = 2;
+    for (const auto& [w, d] : c.curves[slit].points) line.Add(w, d, line.colour);
+    chart.series.push_back(std::move(line));
+    marks.Add(c.curves[slit].stepWavelength, c.curves[slit].stepDifference, SlitColour(slit));
+  }
+  chart.series.push_back(std::move(marks));
+  return chart;
+}
+
+// The ozone sum against the cal step: a line through the candidates, the present cal step red.
+Chart CandidateChart(const std::vector<OperationalFigures>& candidates, int calStep) {
+  Chart chart;
+  chart.title = "Ozone sum against the cal step";
+  chart.titleFontSize = 9;
+  chart.bottom.title = "Cal step";
+  chart.bottom.format = "0";
+  chart.bottom.increment = 1;
+  chart.left.title = "Ozone sum ((atm cm)⁻¹)";
+  chart.left.format = "0.0000";
+  chart.right.visible = false;
+  if (candidates.empty()) return chart;
+  Series line;
+  line.name = "sum";
+  line.colour = colours::kBlue;
+  Series points = PointSeries("Candidate", colours::kBlue);
+  Series current = PointSeries("CalStep", colours::kRed);
+  for (const OperationalFigures& f : candidates) {
+    line.Add(f.calStep, f.ozoneSum, colours::kBlue);
+    (f.calStep == calStep ? current : points)
+        .Add(f.calStep, f.ozoneSum, f.calStep == calStep ? colours::kRed : colours::kBlue);
+  }
+  chart.series = {line, points, current};
+  return chart;
+}
+
+// Every stored scan drawn through the window's own scan chart, in a copy of the model, titled
+// for a small chart on paper.
+void ScanCharts(const Model& m, std::array<std::vector<ReportLine>, kSlitCount>& lines) {
+  auto copy = std::make_unique<Model>(m);
+  Chart& graph = copy->controls.Graph;
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    for (ReportLine& line : lines[slit]) {
+      ShowScan(*copy, copy->scanTable.at(slit, line.slot));
+      graph.title =
+          line.file + " · slit " + std::to_string(slit) + " · line " + std::to_string(line.slot);
+      graph.titleFontSize = 8;
+      // The colours say which row is which; a legend would crowd the small chart.
+      for (Series& series : graph.series) series.title.clear();
+      line.scan = graph;
+    }
+  }
+}
+
 // The uncertainty block's quality line.
 std::string Quality(const CalibrationUncertainty& u) {
   if (u.cautions.empty()) return "Quality: the figures can carry a decision.";
@@ -223,6 +321,7 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
       (settings.ozone.table == OzoneTable::BassPaur ? "Bass and Paur" : "Serdyuchenko");
   s.crossSections += ", ozone at " + c.O3T.text + " C";
   s.measurementStep = OzoneMeasurementStep(m);
+  s.presentCalStep = TruncateToStep(settings.calStep);
   s.stepCorrection = StepCorrection(m);
   if (notes) {
     // A refused scan's warning is told with the scan; the rest stay in order.
@@ -244,6 +343,10 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   s.lines = LineTables(m);
   s.fit = FitFacts(s.lines, s.skippedSlits);
   s.uncheckedLines = Unchecked(s.lines);
+  s.residualCharts = {ResidualChart(m, c.Chart1, ResidualAxis::Slit, "Slit"),
+                      ResidualChart(m, c.Chart2, ResidualAxis::Line, "Line slot"),
+                      ResidualChart(m, c.Chart3, ResidualAxis::Step, "Step"),
+                      ResidualChart(m, c.Chart4, ResidualAxis::Wavelength, "Wavelength (Å)")};
   const bool complete = processed && !m.fitIncomplete && m.absorption.has_value();
   if (complete) {
     s.calibration = Calibration(m, *s.uncertainty);
@@ -251,6 +354,7 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
     for (int d : CandidateCalSteps(settings))
       s.candidates.push_back(ComputeOperationalBlock(m, settings, d));
   }
+  s.candidateChart = CandidateChart(s.candidates, s.presentCalStep);
   if (m.oldTest) {
     s.oldKind = "Old test";
     s.oldSource = m.oldTest->controls.Files.directory;
@@ -260,6 +364,8 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   }
   if (!s.oldKind.empty() && complete && s.uncertainty->comparison)
     s.comparison = Compare(m, *s.uncertainty, s.lines);
+  if (s.comparison) s.comparison->chart = ComparisonChart(*s.comparison);
+  ScanCharts(m, s.lines);
   return s;
 }
 

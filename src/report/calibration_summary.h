@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "report/operational_constants.h"
+#include "shell/chart.h"
 #include "shell/model.h"
 #include "uncertainty/calibration_uncertainty.h"
 
 // What a calibration report states about one processed dispersion test, gathered from the model
 // as plain values: the settings, the absorption line, every stored line of every slit with its
-// residual, the candidate cal steps, the comparison with an old calibration and what the run said
-// besides. The report's pages draw these; nothing here draws.
+// residual and scan, the candidate cal steps, the comparison with an old calibration, what the run
+// said besides, and the data of every chart. The report's pages lay these out; nothing here draws.
 namespace gc {
 
 // One stored scan of a slit, as the line table of the report lists it.
@@ -28,6 +29,9 @@ struct ReportLine {
   std::optional<double> resolution;
   bool checked = false;
   bool red = false;
+  // The scan as the window's scan chart shows it, titled with its file, slit and line and
+  // without a legend, for a small chart on paper.
+  Chart scan;
 };
 
 // The absorption summary at ZERO + CalStep, per slit; the sums and their uncertainties are the
@@ -93,6 +97,8 @@ struct ComparisonSummary {
   OldConstantsComparison figures;  // as the uncertainty figures judge it
   std::array<SlitComparison, kSlitCount> slits;
   std::array<ComparisonCurve, kSlitCount> curves;
+  // The curves as a chart: a line per slit and the table's figures at the ozone step as points.
+  Chart chart;
   std::string chiSquare;  // "chi-square 12.3 with 6 degrees of freedom, p < 0.001"
 };
 
@@ -117,6 +123,7 @@ struct CalibrationSummary {
   bool cubic = false;
   std::string crossSections;  // table and temperature
   int measurementStep = 0;    // ZERO + CalStep with the step correction
+  int presentCalStep = 0;     // CalStep as a whole step, the candidate marked as the present one
   int stepCorrection = 0;     // added to a line's centre to give the step the fit uses
 
   // How certain the run's calibration is; none without a processing run.
@@ -126,6 +133,9 @@ struct CalibrationSummary {
   // Slits whose fit this run skipped (fewer than three lines in the quadratic mode).
   std::vector<int> skippedSlits;
   std::array<SlitFitFacts, kSlitCount> fit;
+  // The four residual charts as the window draws them, titled for paper: against the slit, the
+  // line slot, the step and the wavelength.
+  std::array<Chart, 4> residualCharts;
   // The new calibration; none when the run did not fit every slit.
   std::optional<NewCalibration> calibration;
   // The absorption summary; none when the run did not reach it (a skipped slit, no run).
@@ -133,6 +143,9 @@ struct CalibrationSummary {
   std::array<std::vector<ReportLine>, kSlitCount> lines;
   std::vector<UncheckedLine> uncheckedLines;
   std::vector<OperationalFigures> candidates;  // empty without a complete run
+  // The ozone sum against the cal step over the candidates, the present cal step in red; no
+  // series without candidates.
+  Chart candidateChart;
 
   // What the new calibration was compared with: "Old constants" (a constants or cubic file) or
   // "Old test" (a test processed alike), and the file or folder; empty labels when none.

@@ -18,8 +18,8 @@ void ShowScan(Model& m, const LineScan& scan) {
   g.title = "Line = " + FormatGeneral(shown) + " slit: " + std::string(1, scan.slitText);
 
   const int n = ScanRowCount(m);
-  Series& forward = g.Get("Series1");
-  Series& backward = g.Get("Series6");
+  Series& forward = g.Get(SeriesId::ForwardScan);
+  Series& backward = g.Get(SeriesId::BackwardScan);
   for (int i = 1; i <= n / 2; ++i) forward.Add(scan.step[i], scan.counts[i], kMaroon);
   for (int i = n / 2 + 1; i <= n; ++i) backward.Add(scan.step[i], scan.counts[i], kNavy);
 
@@ -32,25 +32,25 @@ void ShowScan(Model& m, const LineScan& scan) {
   std::string label = FormatPicture(centre, "####.0   ");
   label += scan.nominalCentre == 151.0f ? std::string("???")
                                         : FormatPicture(centre - scan.nominalCentre, "##0.0 ");
-  Series& mark = g.Get("Series2");
+  Series& mark = g.Get(SeriesId::CentreMark);
   mark.Add(centre, 0, kRed, label);
   mark.Add(centre, 1.05 * apexHeight, kRed, " ");
 
   const double slope = scan.fitSlope, lowIcpt = scan.fitLowIntercept,
                highIcpt = scan.fitHighIntercept;
   const double xL = -lowIcpt / slope;
-  Series& lowFlank = g.Get("Series7");
+  Series& lowFlank = g.Get(SeriesId::LowFlank);
   lowFlank.Add(xL, lowIcpt + slope * xL, kLime);
   lowFlank.Add(centre + 5, lowIcpt + slope * (centre + 5), kLime);
   const double xH = highIcpt / slope;
-  Series& highFlank = g.Get("Series8");
+  Series& highFlank = g.Get(SeriesId::HighFlank);
   highFlank.Add(centre - 5, highIcpt - slope * (centre - 5), kLime);
   highFlank.Add(xH, highIcpt - slope * xH, kLime);
 
   // Half the base width at half height: the full width at half maximum of the triangle.
   const double h = apexHeight / 2;
   if (std::isfinite(h) && std::isfinite(centre) && std::isfinite(scan.width)) {
-    Series& arrows = g.Get("Series5");
+    Series& arrows = g.Get(SeriesId::HalfWidth);
     arrows.arrows.push_back({centre, h, centre + scan.width / 4.0, h, kLime});
     arrows.arrows.push_back({centre, h, centre - scan.width / 4.0, h, kLime});
   }

@@ -26,8 +26,41 @@ struct ChartArrow {
 enum class SeriesKind { Line, Point, Arrow };
 enum class LineStyle { Solid, Dashed };
 
+// The series of the model's charts. Each is stored under its control's name (StoredName), so
+// that a misspelt series is a compile error rather than a failed look-up at run time.
+enum class SeriesId {
+  // Graph, the scan page.
+  ForwardScan,
+  BackwardScan,
+  CentreMark,
+  LowFlank,
+  HighFlank,
+  HalfWidth,    // the arrows across the full width at half maximum
+  SpareGreen,   // drawn empty
+  SpareYellow,  // drawn empty
+  SpareTeal,    // drawn empty
+  Ratio,        // down/up on the right axis
+  // Chart1 to Chart4, the residuals of the last fit.
+  ResidualBySlit,
+  ResidualByLine,
+  ResidualByStep,
+  ResidualByWavelength,
+  // Chart5, the difference of two dispersion-constants files per slit.
+  Slit0Difference,
+  Slit1Difference,
+  Slit2Difference,
+  Slit3Difference,
+  Slit4Difference,
+  Slit5Difference,
+};
+
+// The control's name a series is stored under, e.g. "Series1" for the forward scan.
+const char* StoredName(SeriesId id);
+// The series of Chart5 that shows the difference of slit 0 to 5.
+SeriesId SlitDifferenceSeries(int slit);
+
 struct Series {
-  std::string name;   // the control's name, e.g. "Series1"
+  std::string name;   // the control's name (StoredName), or a drawing's own name
   std::string title;  // legend title; empty means no legend entry
   SeriesKind kind = SeriesKind::Line;
   Rgb colour;
@@ -71,8 +104,8 @@ struct Chart {
   Axis right;
   std::vector<Series> series;
 
-  Series& Get(const std::string& name);
-  const Series& Get(const std::string& name) const;
+  Series& Get(SeriesId id);
+  const Series& Get(SeriesId id) const;
 };
 
 }  // namespace gc

@@ -7,10 +7,10 @@ namespace gc {
 
 namespace {
 
-Series MakeSeries(std::string name, std::string title, SeriesKind kind, Rgb colour,
-                  int penWidth = 1, LineStyle style = LineStyle::Solid) {
+Series MakeSeries(SeriesId id, std::string title, SeriesKind kind, Rgb colour, int penWidth = 1,
+                  LineStyle style = LineStyle::Solid) {
   Series s;
-  s.name = std::move(name);
+  s.name = StoredName(id);
   s.title = std::move(title);
   s.kind = kind;
   s.colour = colour;
@@ -30,23 +30,23 @@ void DesignScanChart(Chart& g) {
   g.right.fixedMin = 0.9;
   g.right.fixedMax = 1.2;
   g.right.increment = 0.05;
-  g.series = {MakeSeries("Series1", "Forward scan", SeriesKind::Line, kPurple),
-              MakeSeries("Series6", "Backward scan", SeriesKind::Line, kDarkBlue, 2),
-              MakeSeries("Series2", "", SeriesKind::Line, kRed),
-              MakeSeries("Series7", "", SeriesKind::Line, kGrey),
-              MakeSeries("Series8", "", SeriesKind::Line, kFuchsia),
-              MakeSeries("Series5", "", SeriesKind::Arrow, kBlue),
-              MakeSeries("Series3", "", SeriesKind::Line, kGreen),
-              MakeSeries("Series4", "", SeriesKind::Line, kYellow),
-              MakeSeries("Series9", "", SeriesKind::Line, kTeal),
-              MakeSeries("Series16", "Ratio Down/Up", SeriesKind::Line, kBlack, 2)};
-  g.Get("Series2").showMarks = true;
-  g.Get("Series16").rightAxis = true;
+  g.series = {MakeSeries(SeriesId::ForwardScan, "Forward scan", SeriesKind::Line, kPurple),
+              MakeSeries(SeriesId::BackwardScan, "Backward scan", SeriesKind::Line, kDarkBlue, 2),
+              MakeSeries(SeriesId::CentreMark, "", SeriesKind::Line, kRed),
+              MakeSeries(SeriesId::LowFlank, "", SeriesKind::Line, kGrey),
+              MakeSeries(SeriesId::HighFlank, "", SeriesKind::Line, kFuchsia),
+              MakeSeries(SeriesId::HalfWidth, "", SeriesKind::Arrow, kBlue),
+              MakeSeries(SeriesId::SpareGreen, "", SeriesKind::Line, kGreen),
+              MakeSeries(SeriesId::SpareYellow, "", SeriesKind::Line, kYellow),
+              MakeSeries(SeriesId::SpareTeal, "", SeriesKind::Line, kTeal),
+              MakeSeries(SeriesId::Ratio, "Ratio Down/Up", SeriesKind::Line, kBlack, 2)};
+  g.Get(SeriesId::CentreMark).showMarks = true;
+  g.Get(SeriesId::Ratio).rightAxis = true;
 }
 
-void DesignResidualChart(Chart& c, std::string title, std::string series, Rgb colour) {
+void DesignResidualChart(Chart& c, std::string title, SeriesId series, Rgb colour) {
   c.title = std::move(title);
-  c.series = {MakeSeries(std::move(series), "", SeriesKind::Point, colour)};
+  c.series = {MakeSeries(series, "", SeriesKind::Point, colour)};
 }
 
 void DesignComparisonChart(Chart& c) {
@@ -54,13 +54,17 @@ void DesignComparisonChart(Chart& c) {
   c.title = "DCF1 - DCF2 vs wavelength";
   c.bottom.title = "Wavelength in A";
   c.left.title = "difference in micrometer steps";
-  c.series = {MakeSeries("PointSeries4", "Slit0", SeriesKind::Line, kPurple, 1, LineStyle::Dashed),
-              MakeSeries("Series11", "Slit1", SeriesKind::Line, kOrange, 4),
-              MakeSeries("Series12", "Slit2", SeriesKind::Line, kBlue, 1, LineStyle::Dashed),
-              MakeSeries("Series13", "Slit3", SeriesKind::Line, kBlack, 1, LineStyle::Dashed),
-              MakeSeries("Series14", "Slit4", SeriesKind::Line, kDarkPurple, 1, LineStyle::Dashed),
-              MakeSeries("Series15", "Slit5", SeriesKind::Line, kRed, 4)};
-  c.Get("PointSeries4").visible = false;  // "slit0" starts unchecked
+  c.series = {
+      MakeSeries(SeriesId::Slit0Difference, "Slit0", SeriesKind::Line, kPurple, 1,
+                 LineStyle::Dashed),
+      MakeSeries(SeriesId::Slit1Difference, "Slit1", SeriesKind::Line, kOrange, 4),
+      MakeSeries(SeriesId::Slit2Difference, "Slit2", SeriesKind::Line, kBlue, 1, LineStyle::Dashed),
+      MakeSeries(SeriesId::Slit3Difference, "Slit3", SeriesKind::Line, kBlack, 1,
+                 LineStyle::Dashed),
+      MakeSeries(SeriesId::Slit4Difference, "Slit4", SeriesKind::Line, kDarkPurple, 1,
+                 LineStyle::Dashed),
+      MakeSeries(SeriesId::Slit5Difference, "Slit5", SeriesKind::Line, kRed, 4)};
+  c.Get(SeriesId::Slit0Difference).visible = false;  // "slit0" starts unchecked
 }
 
 }  // namespace
@@ -73,13 +77,14 @@ Model::Model() {
   EmptyScanTable(scanTable);
   for (int slot = 1; slot <= kUsedSlots; ++slot) controls.SlotLabels[slot].text = kEmptySlotLabel;
   DesignScanChart(controls.Graph);
-  DesignResidualChart(controls.Chart1, "Fitiing residual for each slit", "Series10",
+  DesignResidualChart(controls.Chart1, "Fitiing residual for each slit", SeriesId::ResidualBySlit,
                       colours::kBlue);
-  DesignResidualChart(controls.Chart2, "Fitiing residual for each line", "PointSeries1",
+  DesignResidualChart(controls.Chart2, "Fitiing residual for each line", SeriesId::ResidualByLine,
                       colours::kGreen);
-  DesignResidualChart(controls.Chart3, "Fitiing residual vs. steps", "PointSeries2", colours::kRed);
-  DesignResidualChart(controls.Chart4, "Fitiing residual vs. wavelength", "PointSeries3",
-                      colours::kBlack);
+  DesignResidualChart(controls.Chart3, "Fitiing residual vs. steps", SeriesId::ResidualByStep,
+                      colours::kRed);
+  DesignResidualChart(controls.Chart4, "Fitiing residual vs. wavelength",
+                      SeriesId::ResidualByWavelength, colours::kBlack);
   DesignComparisonChart(controls.Chart5);
 }
 

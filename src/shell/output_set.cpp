@@ -9,7 +9,8 @@
 #include <thread>
 #include <utility>
 
-#include "shell/platform_files.h"
+#include "platform/files.h"
+#include "shell/file_kind_names.h"
 
 namespace gc {
 
@@ -119,7 +120,7 @@ struct OutputSet::Output {
 };
 
 bool NamesStandardOutput(const std::string& path) {
-  return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+  return path == "-" || platform::NamesStandardOutput(path);
 }
 
 ResolvedTarget ResolveTarget(const std::string& path) {
@@ -139,12 +140,12 @@ ResolvedTarget ResolveTarget(const std::string& path) {
         throw refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
       fs::path target(node.linkTarget);
       if (target.is_relative()) target = current.parent_path() / target;
-      // The links of /proc name open descriptors, not places: write through them in place.
-      if (target.string().rfind("/proc/", 0) == 0) {
+      // Links that name open descriptors, not places: write through them in place.
+      if (platform::NamesOpenDescriptor(target.string())) {
         if (const auto error = platform::Inspect(path, true, node)) throw refuse(error.message());
         if (node.kind == platform::NodeKind::Directory ||
             node.kind == platform::NodeKind::BlockDevice)
-          throw refuse(std::string("it is ") + platform::KindName(node.kind) + ".");
+          throw refuse(std::string("it is ") + KindName(node.kind) + ".");
         return {TargetKind::Direct, path};
       }
       current = target;
@@ -152,7 +153,7 @@ ResolvedTarget ResolveTarget(const std::string& path) {
     }
     if (node.kind == platform::NodeKind::Regular) return {TargetKind::Replace, current.string()};
     if (node.kind == platform::NodeKind::Directory || node.kind == platform::NodeKind::BlockDevice)
-      throw refuse(std::string("it is ") + platform::KindName(node.kind) + ".");
+      throw refuse(std::string("it is ") + KindName(node.kind) + ".");
     return {TargetKind::Direct, current.string()};
   }
 }

@@ -3,7 +3,8 @@
 #include <iostream>
 #include <limits>
 
-#include "shell/platform_files.h"
+#include "platform/files.h"
+#include "shell/file_kind_names.h"
 
 namespace gc {
 
@@ -22,8 +23,14 @@ void TextFileWriter::Commit() {
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {
-  std::string bytes, problem;
-  if (!platform::ReadRegular(path, limit, bytes, problem)) throw FileError(problem);
+  std::string bytes;
+  const platform::ReadOutcome read = platform::ReadRegular(path, limit, bytes);
+  if (read.error) throw FileError(read.error.message());
+  if (read.kind != platform::NodeKind::Regular)
+    throw FileError(std::string("it is ") + KindName(read.kind) + ", not a regular file");
+  if (read.tooLarge)
+    throw FileError("it holds more than the " + std::to_string(limit) +
+                    " bytes that such a file may hold");
   return bytes;
 }
 

@@ -11,9 +11,6 @@ namespace {
 using test::ScriptedOperator;
 using test::TempDir;
 
-const char* const kSlitSeries[kSlitCount] = {"PointSeries4", "Series11", "Series12",
-                                             "Series13",     "Series14", "Series15"};
-
 DispersionConstants Realistic() {
   DispersionConstants d;
   for (int slit = 0; slit < kSlitCount; ++slit) {
@@ -31,7 +28,9 @@ class ComparisonChart : public ::testing::Test {
     m.dcf2Name = "/tests/dcf2.185";
     DrawDcfDifference(m);
   }
-  const Series& SlitSeries(int slit) const { return m.controls.Chart5.Get(kSlitSeries[slit]); }
+  const Series& SlitSeries(int slit) const {
+    return m.controls.Chart5.Get(SlitDifferenceSeries(slit));
+  }
   Model m;
 };
 
@@ -147,9 +146,9 @@ TEST(PrepareComparison, FillsTheChartFromTwoPathsOrSaysWhyNot) {
     std::string error;
     ASSERT_TRUE(PrepareComparison(m, a, a, true, true, &error)) << error;
     EXPECT_EQ(m.controls.Chart5.title, a + " vs. " + a);
-    EXPECT_TRUE(m.controls.Chart5.Get("PointSeries4").visible);
+    EXPECT_TRUE(m.controls.Chart5.Get(SeriesId::Slit0Difference).visible);
     EXPECT_EQ(m.controls.Chart5.bottom.fixedMax, 3630.0);
-    EXPECT_EQ(m.controls.Chart5.Get("Series15").points.size(), 101u);
+    EXPECT_EQ(m.controls.Chart5.Get(SeriesId::Slit5Difference).points.size(), 101u);
   }
   {
     Model m;

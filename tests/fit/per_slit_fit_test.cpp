@@ -155,7 +155,7 @@ TEST_F(PerSlitFit, CalStepShiftMovesTheQuadraticButNotItsResiduals) {
   const auto before = m.polynomials.dispersion;
   const auto memoBefore = Memo(4);
   const auto fittedBefore = m.fitPoints.fittedWavelength[4];
-  const auto chartBefore = m.controls.Chart3.Get("PointSeries2").points;
+  const auto chartBefore = m.controls.Chart3.Get(SeriesId::ResidualByStep).points;
 
   m.controls.CalStep.text = "148";  // ScanCalStep is 138: every shifted step moves by 10
   FitSlitPolynomials(m, op, FitMode::Quadratic);
@@ -170,7 +170,7 @@ TEST_F(PerSlitFit, CalStepShiftMovesTheQuadraticButNotItsResiduals) {
     ExpectClose(b[0] + b[1] * (x + 10) + b[2] * (x + 10) * (x + 10), a[0] + a[1] * x + a[2] * x * x,
                 1e-6);
   }
-  const auto& chart = m.controls.Chart3.Get("PointSeries2").points;
+  const auto& chart = m.controls.Chart3.Get(SeriesId::ResidualByStep).points;
   ASSERT_EQ(chart.size(), chartBefore.size());
   for (std::size_t i = 0; i < chart.size(); ++i)
     ExpectClose(chart[i].x, chartBefore[i].x + 10, 1e-9);
@@ -234,10 +234,10 @@ TEST_F(PerSlitFit, ChartsShowTheLastWavelengthFitOnly) {
   FitSlitPolynomials(m, op, FitMode::Quadratic);
   FitSlitPolynomials(m, op, FitMode::Quadratic);
   FitSlitPolynomials(m, op, FitMode::Resolution);
-  const Series& bySlit = m.controls.Chart1.Get("Series10");
-  const Series& byLine = m.controls.Chart2.Get("PointSeries1");
-  const Series& byStep = m.controls.Chart3.Get("PointSeries2");
-  const Series& byWavelength = m.controls.Chart4.Get("PointSeries3");
+  const Series& bySlit = m.controls.Chart1.Get(SeriesId::ResidualBySlit);
+  const Series& byLine = m.controls.Chart2.Get(SeriesId::ResidualByLine);
+  const Series& byStep = m.controls.Chart3.Get(SeriesId::ResidualByStep);
+  const Series& byWavelength = m.controls.Chart4.Get(SeriesId::ResidualByWavelength);
   for (const Series* s : {&bySlit, &byLine, &byStep, &byWavelength})
     ASSERT_EQ(s->points.size(), 24u);
   // Slit 1, fit point 2 is the sixth point of every chart.

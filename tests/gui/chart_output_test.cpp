@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "gui/main_window.h"
 #include "gui/scan_printing.h"
 #include "gui_test_support.h"
+#include "render/comparison_picture.h"
 #include "scan/file_browser.h"
 #include "shell/line_grid.h"
 #include "shell/model.h"
@@ -56,7 +59,7 @@ class ChartOutputTest : public QObject {
 
  private slots:
   void initTestCase() {
-    // The comparison is drawn by the window's code: its settings go to the test's own place.
+    // The window's settings go to the test's own place.
     QStandardPaths::setTestModeEnabled(true);
     gc::SetUpApplication();
   }
@@ -114,7 +117,7 @@ class ChartOutputTest : public QObject {
     QVERIFY(QFile(full).size() > 2 * QFile(empty).size());
   }
 
-  void comparisonBitmapAsTheWindowSavesIt() {
+  void comparisonBitmapAsCompareDrawsIt() {
     QTemporaryDir dir;
     const QString first = dir.filePath("dcf1.185"), second = dir.filePath("dcf2.185");
     WriteDcf(first, 2900.5, 0.0705, -1.1e-7);
@@ -143,6 +146,47 @@ class ChartOutputTest : public QObject {
     QVERIFY(missing.str().find("nothere") != std::string::npos);
   }
 
+  // compare's picture has its fixed size, whatever layout the window last saved.
+  void comparisonPictureKeepsItsSizeWhateverTheWindowSaved() {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("dcf1.185"), second = dir.filePath("dcf2.185");
+    WriteDcf(first, 2900.5, 0.0705, -1.1e-7);
+    WriteDcf(second, 2900.0, 0.0705, -1.1e-7);
+    const QString bmp = dir.filePath("diff.bmp");
+    const auto drawnSize = [&] {
+      std::ostringstream err;
+      if (gc::RenderComparison(
+              {first.toStdString(), second.toStdString(), bmp.toStdString(), true, false}, err))
+        return QSize();
+      return QImage(bmp).size();
+    };
+    QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
+    const QSize fixed(gc::kComparisonPictureWidth, gc::kComparisonPictureHeight);
+    QCOMPARE(drawnSize(), fixed);
+
+    // A large window with its splitters moved saves its layout when it closes.
+    {
+      gc::Model m;
+      ScriptedOperator op;
+      gc::MainWindow window(m, op);
+      window.resize(1500, 1100);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      for (QSplitter* splitter : window.findChildren<QSplitter*>()) {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() < 2) continue;
+        sizes.back() += sizes.front() / 2;
+        sizes.front() -= sizes.front() / 2;
+        splitter->setSizes(sizes);
+      }
+      QVERIFY(window.close());
+    }
+    QVERIFY(QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal"))
+                .contains(QStringLiteral("resultSplitter")));
+    QCOMPARE(drawnSize(), fixed);
+    QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
+  }
+
   void compareCommandRunsWithoutADisplay() {
     QTemporaryDir dir;
     const QString first = dir.filePath("dcfA.185"), second = dir.filePath("dcfB.185");
@@ -153,8 +197,7 @@ class ChartOutputTest : public QObject {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // The comparison is drawn through the window's code, which must leave the operator's
-    // settings (recent folders) as they were.
+    // The comparison leaves the operator's settings (recent folders) as they were.
     const QString config = dir.filePath("config");
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     process.setProcessEnvironment(env);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -195,6 +196,39 @@ class WindowTest : public QObject {
     QCOMPARE(Files()->count(), 38);
     QCOMPARE(Files()->item(0)->text(), QStringLiteral("W1010619.185"));
     QCOMPARE(Files()->currentRow(), -1);
+  }
+
+  // Each setting the operator changes reaches the model's control, and what a handler sets in
+  // the model is shown.
+  void settingsReachTheModelAndTheModelIsShown() {
+    const gc::Controls& c = model_->controls;
+    auto* range = Find<QSpinBox>("StepRange");
+    QTest::keyClick(range, Qt::Key_Up);
+    QCOMPARE(c.StepRange.text, std::string("5"));
+    QCOMPARE(c.UpDown2.position, 5);
+    Click("SaveChecked");
+    QVERIFY(c.SaveChecked.checked);
+    Click("extended");
+    QVERIFY(c.extended.checked);
+    QCOMPARE(c.Chart5.bottom.fixedMax.value_or(0), 3630.0);
+    Click("bnSerdyuchenko");
+    QVERIFY(c.bnSerdyuchenko.checked && !c.BassNPaur.checked);
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(6);
+    QCOMPARE(c.PageControl1.activePage, 6);
+
+    model_->controls.StepRange.text = "12";
+    model_->controls.BassNPaur.checked = true;
+    model_->controls.bnSerdyuchenko.checked = false;
+    model_->controls.SaveChecked.checked = false;
+    model_->controls.PageControl2.activePage = 5;
+    model_->controls.PageControl1.activePage = 2;
+    window_->Render();
+    QCOMPARE(range->value(), 12);
+    QVERIFY(Find<QRadioButton>("BassNPaur")->isChecked());
+    QVERIFY(!Find<QRadioButton>("bnSerdyuchenko")->isChecked());
+    QVERIFY(!Find<QCheckBox>("SaveChecked")->isChecked());
+    QCOMPARE(Find<QTabWidget>("PageControl2")->currentIndex(), 5);
+    QCOMPARE(Find<QTabWidget>("PageControl1")->currentIndex(), 2);
   }
 
   void typingZeroOrCalStepTurnsItGreen() {
@@ -381,7 +415,7 @@ class WindowTest : public QObject {
     QVERIFY(ChartTitle("Chart5").contains(QStringLiteral(" vs. ")));
     QVERIFY(ShownPoints("Chart5") >= 5 * 101);
     Click("showSlit0");
-    QVERIFY(model_->controls.Chart5.Get("PointSeries4").visible);
+    QVERIFY(model_->controls.Chart5.Get(gc::SeriesId::Slit0Difference).visible);
     Click("BitBtn1");
     const QByteArray head = gc::test::FileHead(sample_->file("diff.bmp"), 30);
     QCOMPARE(head.left(2), QByteArray("BM"));

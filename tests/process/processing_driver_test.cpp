@@ -360,7 +360,7 @@ TEST(ProcessClick, CubicModeFailures) {
     m.controls.NewDsp.checked = true;
     EXPECT_THROW(ProcessClick(m, op), MatrixError);
     for (const Memo& memo : m.controls.SlitMemos) EXPECT_TRUE(memo.lines.empty());
-    EXPECT_TRUE(m.controls.Chart4.Get("PointSeries3").points.empty());
+    EXPECT_TRUE(m.controls.Chart4.Get(SeriesId::ResidualByWavelength).points.empty());
   }
 }
 

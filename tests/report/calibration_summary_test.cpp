@@ -104,7 +104,56 @@ TEST(CalibrationSummaryTest, ComparisonChartDrawsTheTablesDifferences) {
     EXPECT_EQ(atStep, 1);
     // The slit's dispersion is some 0.07 Angstrom a step.
     EXPECT_NEAR(row.differenceSteps * 0.07, row.difference, 0.2 * std::fabs(row.difference));
+    // The chart: a line per slit, then the table's figures at the step as points.
+    const Chart& chart = s.comparison->chart;
+    ASSERT_EQ(chart.series.size(), kSlitCount + 1u);
+    EXPECT_EQ(chart.series[slit].points.size(), curve.points.size());
+    const ChartPoint& mark = chart.series[kSlitCount].points[slit];
+    EXPECT_EQ(mark.x, row.newWavelength);
+    EXPECT_EQ(mark.y, row.differenceSteps);
   }
+}
+
+// The report's charts as data: the residual charts titled for paper, the candidates with the
+// present cal step apart in red, and every stored scan with a title naming its file, slit and line.
+TEST(CalibrationSummaryTest, ChartsOfTheReport) {
+  auto m = Processed(false);
+  m->controls.CalStep.text = "140";
+  const CalibrationSummary s = SummariseCalibration(*m);
+  EXPECT_EQ(s.presentCalStep, 140);
+
+  const char* bottoms[] = {"Slit", "Line slot", "Step", "Wavelength (Å)"};
+  for (int i = 0; i < 4; ++i) {
+    const Chart& chart = s.residualCharts[i];
+    EXPECT_EQ(chart.bottom.title, bottoms[i]);
+    EXPECT_EQ(chart.title.find("Fitiing"), std::string::npos) << chart.title;
+    std::size_t points = 0;
+    for (const Series& series : chart.series) points += series.points.size();
+    EXPECT_GT(points, 20u) << bottoms[i];
+  }
+
+  ASSERT_FALSE(s.candidates.empty());
+  const Chart& candidates = s.candidateChart;
+  ASSERT_EQ(candidates.series.size(), 3u);
+  EXPECT_EQ(candidates.series[0].points.size(), s.candidates.size());
+  ASSERT_EQ(candidates.series[2].points.size(), 1u);
+  EXPECT_EQ(candidates.series[2].points[0].x, 140);
+  EXPECT_EQ(candidates.series[2].points[0].colour, colours::kRed);
+  EXPECT_EQ(candidates.series[1].points.size(), s.candidates.size() - 1);
+
+  int scans = 0;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (const ReportLine& line : s.lines[slit]) {
+      ++scans;
+      EXPECT_EQ(line.scan.title, line.file + " · slit " + std::to_string(slit) + " · line " +
+                                     std::to_string(line.slot));
+      EXPECT_FALSE(line.scan.series.empty());
+      for (const Series& series : line.scan.series) EXPECT_TRUE(series.title.empty());
+    }
+  EXPECT_GT(scans, 30);
+  // Neighbouring scans are different charts.
+  EXPECT_NE(s.lines[0][0].scan.series[0].points.front().y,
+            s.lines[0][1].scan.series[0].points.front().y);
 }
 
 // The run's notes: a refused scan's warning is told with the scan, not again among the warnings.

@@ -53,8 +53,8 @@ TEST_F(BrowserTest, SlotsFollowFirstAppearanceAndSlitsTheName) {
   EXPECT_EQ(GridBox(m, 4, 1).colour, BoxColour::Face);
   // The chart shows the last scan.
   EXPECT_EQ(m.controls.Graph.title, "Line = 2893.6 slit: 0");
-  EXPECT_EQ(m.controls.Graph.Get("Series1").points.size(), 10u);
-  EXPECT_EQ(m.controls.Graph.Get("Series6").points.size(), 10u);
+  EXPECT_EQ(m.controls.Graph.Get(SeriesId::ForwardScan).points.size(), 10u);
+  EXPECT_EQ(m.controls.Graph.Get(SeriesId::BackwardScan).points.size(), 10u);
 }
 
 TEST_F(BrowserTest, LoadingAgainRefillsTheSameCell) {

@@ -11,30 +11,35 @@
 
 // What the file-writing and file-reading layer needs of the operating system: descriptors,
 // locks, temporary files, syncs and renames. The rest of the program reaches files only through
-// text_file.h and output_set.h; one implementation per system lives in src/platform.
+// shell/text_file.h and shell/output_set.h; one implementation per system lives beside this
+// header (posix_files.cpp).
 namespace gc::platform {
 
 // An open file (or directory), closed when it goes out of scope, which also lets go of a lock
 // held on it.
 class File {
  public:
+  // The system's handle: a descriptor on POSIX systems; kNone when nothing is open.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNone = -1;
+
   File() = default;
-  explicit File(int descriptor) : descriptor_(descriptor) {}
+  explicit File(Handle handle) : handle_(handle) {}
   ~File();
-  File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  File(File&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
   File& operator=(File&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
+    std::swap(handle_, other.handle_);
     return *this;
   }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  bool IsOpen() const { return descriptor_ >= 0; }
-  int descriptor() const { return descriptor_; }
+  bool IsOpen() const { return handle_ != kNone; }
+  Handle handle() const { return handle_; }
   // Closes now; the error of the close (a write that failed late) when there is one.
   std::error_code Close();
 
  private:
-  int descriptor_ = -1;
+  Handle handle_ = kNone;
 };
 
 enum class NodeKind {
@@ -59,8 +64,13 @@ struct Node {
 // What is at `path`: the link itself when `followLinks` is false. Missing is no error.
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node);
 
-// "a directory", "a named pipe", ... for messages.
-const char* KindName(NodeKind kind);
+// Whether the name is one of the system's names of standard output (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1); "-" is the program's own and not asked here.
+bool NamesStandardOutput(const std::string& path);
+
+// Whether a symbolic link's target names an open descriptor rather than a place (the links of
+// /proc): such a link is written through in place, never replaced.
+bool NamesOpenDescriptor(const std::string& linkTarget);
 
 // A new file that did not exist (0666 less the umask), locked by this writer for as long as it is
 // open, so that no sweep of killed saves' temporary files takes it. file_exists when the name is
@@ -109,9 +119,14 @@ struct RenameOutcome {
 // locks held by this process and keeps them until it is done; this process waits for it.
 RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::string>>& renames);
 
-// A regular file of at most `limit` bytes; never waits on a pipe or device. `problem` says why
-// not ("it is a named pipe, not a regular file", "it holds more than ...", the system's reason).
-bool ReadRegular(const std::string& path, std::size_t limit, std::string& bytes,
-                 std::string& problem);
+struct ReadOutcome {
+  std::error_code error;              // the system's reason, when it gave one
+  NodeKind kind = NodeKind::Regular;  // what was found instead of a regular file
+  bool tooLarge = false;              // it holds more than the limit
+};
+
+// Reads a regular file of at most `limit` bytes into `bytes`; never waits on a pipe or device.
+// A file that grows while it is read is read no more than one buffer beyond the limit.
+ReadOutcome ReadRegular(const std::string& path, std::size_t limit, std::string& bytes);
 
 }  // namespace gc::platform

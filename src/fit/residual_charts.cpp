@@ -1,4 +1,4 @@
-#include "gui/residual_charts.h"
+#include "fit/residual_charts.h"
 
 #include <algorithm>
 #include <cmath>

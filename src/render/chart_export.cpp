@@ -1,28 +1,28 @@
-#include "gui/chart_export.h"
+#include "render/chart_export.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
 
-#include "gui/chart_view.h"
 #include "render/chart_file.h"
 
 namespace gc {
 
-void LayOutOffscreen(ChartView& view, QSize size) {
+void LayOutOffscreen(QChartView& view, QSize size) {
   view.setAttribute(Qt::WA_DontShowOnScreen);
   view.resize(size);
   if (!view.isVisible()) view.show();
   view.chart()->layout()->activate();
 }
 
-void DrawChart(ChartView& view, QPainter& painter, const QRectF& target) {
+void DrawChart(QChartView& view, QPainter& painter, const QRectF& target) {
   view.chart()->layout()->activate();
   view.scene()->render(&painter, target, view.sceneRect(), Qt::KeepAspectRatio);
 }
 
-bool WriteChartPicture(ChartView& view, const QString& path, QString* error) {
+bool WriteChartPicture(QChartView& view, const QString& path, QString* error) {
   std::string why;
   const bool ok = WriteChartFile(view, path.toStdString(), &why);
   if (!ok && error) *error = QString::fromStdString(why);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "report/ozone_sum_point.h"
+
+// What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
+// the picture writers) lives in a module that the program loads only when a command draws, so
+// that the batch commands start without the GUI libraries. This interface sits below both the
+// batch commands and the drawing code, so that neither includes the other. A new drawing command
+// is one more entry here and one more in the module.
+namespace gc {
+
+struct Model;
+struct RunNotes;
+
+struct DrawingEntries {
+  // The window; returns the application's exit status.
+  int (*window)(int argc, char** argv);
+  // `gratingcal compare --out`: the chart of a model whose comparison is prepared, as a picture
+  // in the format of the extension of `path`, its bytes to `picture`. False, with the reason
+  // written to `err`, when it cannot be drawn. The command writes it.
+  bool (*compareChart)(Model& prepared, const std::string& path, std::string* picture,
+                       std::ostream& err);
+  // `gratingcal campaign --plot`: the ozone sum per test against its date, one series per
+  // instrument, as a picture so; false, with the reason written to `err`, when it cannot be
+  // drawn. The campaign writes it with its tables.
+  bool (*ozoneSumPlot)(const std::vector<OzoneSumPoint>& points, const std::string& path,
+                       std::string* picture, std::ostream& err);
+  // `process --pdf`, `campaign --pdf-dir`: the calibration report of a processed test with the
+  // run's refused scans and warnings, its PDF's bytes to `pdf`. False, with the reason in
+  // `error`, when it cannot be drawn.
+  bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
+                            std::string* error);
+};
+
+// The name of the module's one exported function, which returns its entries.
+inline constexpr const char* kDrawingEntriesSymbol = "gratingcal_drawing_entries";
+using DrawingEntriesFunction = const DrawingEntries* (*)();
+
+}  // namespace gc
