@@ -16,9 +16,14 @@
 #include "cli/history_run.h"
 #include "cli/history_table.h"
 #include "cli/output_names.h"
+#include "cli/process_options.h"
 #include "cli/processing_option_flags.h"
 #include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
+#include "history/history_charts.h"
+#include "report/chart_format.h"
+#include "report/drawing_entries.h"
+#include "report/history_page.h"
 #include "shell/format.h"
 #include "shell/output_set.h"
 #include "shell/text_file.h"
@@ -41,12 +46,21 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
                   "Write the history, per instrument its tests, pairs and drift, to FILE; - is "
                   "standard output, and the table then goes to standard error. Default: none.")
       ->type_name("FILE");
+  cmd->add_option("--plot", o.plot,
+                  "Draw per instrument its ozone sums with +-u against the date and its slits' "
+                  "wavelength changes, one panel per instrument, to FILE: .png, .svg or .pdf "
+                  "(also .bmp). Default: none.")
+      ->type_name("FILE");
+  cmd->add_option("--pdf", o.pdf,
+                  "Write the history report, a page per instrument with its table and both "
+                  "charts, to FILE (an A4 PDF). Default: none.")
+      ->type_name("FILE");
   AddJobsOption(*cmd, o.jobs);
   return cmd;
 }
 
-int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostream& out,
-                      std::ostream& err) {
+int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, std::istream& in,
+                      std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   const auto refuse = [&err](const std::string& mistake) {
     err << UsageLine("history", mistake) << '\n';
@@ -62,12 +76,28 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   common.directory = ".";
   if (const auto mistake = CheckProcessOptions(common)) return refuse(*mistake);
 
-  const bool csvOut = NamesStandardOutput(options.csv), jsonOut = NamesStandardOutput(options.json);
-  if (csvOut && jsonOut)
-    return refuse("--csv " + options.csv + " and --json " + options.json +
+  if (!options.plot.empty() && !ChartFormatOf(options.plot))
+    return refuse(OptionMistake("--plot", options.plot,
+                                "the extension gives the picture's format: .png, .svg or .pdf "
+                                "(also .bmp)."));
+  for (const auto& [option, path] :
+       {std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (!path->empty())
+      if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
+  // One output at most on standard output; the table then goes to the error stream.
+  std::vector<std::string> toStandardOutput;
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json},
+        std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (NamesStandardOutput(*path)) toStandardOutput.push_back(std::string(option) + " " + *path);
+  if (toStandardOutput.size() > 1)
+    return refuse(toStandardOutput[0] + " and " + toStandardOutput[1] +
                   ": only one of them can go to standard output.");
   OutputClaims claims;
-  if (const auto clash = ClaimOutputs(claims, {{"--csv", options.csv}, {"--json", options.json}}))
+  if (const auto clash = ClaimOutputs(claims, {{"--csv", options.csv},
+                                               {"--json", options.json},
+                                               {"--plot", options.plot},
+                                               {"--pdf", options.pdf}}))
     return refuse(*clash);
 
   // The whole list is read before any test runs: the order of an instrument's tests is known
@@ -78,12 +108,14 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   if (inputs.empty())
     return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
 
-  std::ostream& lines = csvOut || jsonOut ? err : out;
+  std::ostream& lines = toStandardOutput.empty() ? out : err;
   OutputSet tables(out);
-  std::optional<std::size_t> csv, json;
+  std::optional<std::size_t> csv, json, plot, pdf;
   try {
     if (!options.csv.empty()) csv = tables.Add(options.csv);
     if (!options.json.empty()) json = tables.Add(options.json);
+    if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
+    if (!options.pdf.empty()) pdf = tables.Add(options.pdf, Delivery::AfterCommit);
   } catch (const FileError& e) {
     return refuse(e.what());
   }
@@ -144,8 +176,13 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
 
   std::size_t failed = 0, excluded = 0, evaluated = 0, pairs = 0, significant = 0, written = 0;
   // An instrument's outputs, written as soon as its last test is in; its records go then.
+  std::vector<HistoryPage> pages;  // for the pictures and the report
   const auto writeInstrument = [&](const InstrumentHistory& h) {
-    lines << HistoryTable(tests, h) << std::flush;
+    const std::string table = HistoryTable(tests, h);
+    lines << table << std::flush;
+    if (plot || pdf)
+      pages.push_back(
+          {h.instrument, table, OzoneSumHistoryChart(tests, h), WavelengthChangeChart(h)});
     writeTables([&] {
       if (csv) tables.Write(*csv, HistoryCsvRows(tests, h));
       if (json) tables.Write(*json, HistoryJsonInstrument(tests, h, written == 0));
@@ -195,6 +232,28 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     status = 1;
   }
   if (json) writeTables([&] { tables.Write(*json, HistoryJsonEnd(written > 0)); });
+  if ((plot || pdf) && outputError.empty()) {
+    const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+    const std::string what = plot ? "the plot " + options.plot : "the report " + options.pdf;
+    if (!drawing) {
+      outputError = "cannot draw " + what + ": " +
+                    (hooks.drawing ? "the drawing layer is not available."
+                                   : "this build cannot draw charts.");
+    }
+    std::string picture, report, error;
+    if (drawing && plot) {
+      if (drawing->historyPlot(pages, options.plot, &picture, err))
+        writeTables([&] { tables.Write(*plot, picture); });
+      else
+        outputError = "cannot draw the plot " + options.plot + ".";
+    }
+    if (drawing && pdf && outputError.empty()) {
+      if (drawing->historyReport(pages, &report, &error))
+        writeTables([&] { tables.Write(*pdf, report); });
+      else
+        outputError = "cannot draw the report " + options.pdf + ": " + error;
+    }
+  }
   if (outputError.empty()) {
     try {
       tables.Commit();
@@ -205,7 +264,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   if (!outputError.empty()) {
     tables.Discard();
     err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".")
-        << " The tables go as one set: no file of them was replaced.\n";
+        << " The tables, the plot and the report go as one set: no file of them was replaced.\n";
     status = 1;
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "shell/version.h"
 #include "uncertainty/uncertainty_json.h"
 
 namespace gc {
@@ -125,7 +126,7 @@ json InstrumentHistoryJson(const std::vector<HistoryTest>& tests, const Instrume
 
 std::string HistoryJsonStart() {
   return "{\n  \"schemaVersion\": " + std::to_string(kHistorySchemaVersion) +
-         ",\n  \"program\": " + json(std::string("gratingcal ") + GRATINGCAL_VERSION).dump() +
+         ",\n  \"program\": " + json("gratingcal " + ProgramVersion()).dump() +
          ",\n  \"instruments\": [";
 }
 

@@ -12,6 +12,7 @@
 #include "platform/module.h"
 #include "render/calibration_report.h"
 #include "render/comparison_picture.h"
+#include "render/history_pictures.h"
 #include "render/ozone_plot.h"
 #include "report/calibration_summary.h"
 #include "report/drawing_entries.h"
@@ -83,7 +84,24 @@ bool CalibrationReport(const gc::Model& m, const gc::RunNotes& notes, std::strin
       [&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), pdf, error, &notes); });
 }
 
-constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, CalibrationReport};
+bool HistoryPlot(const std::vector<gc::HistoryPage>& pages, const std::string& path,
+                 std::string* picture, std::ostream& err) {
+  return Offscreen([&] {
+    std::string error;
+    if (gc::DrawHistoryPicture(pages, path, picture, &error)) return true;
+    err << "gratingcal: error: " << error << '\n';
+    return false;
+  });
+}
+
+bool HistoryReport(const std::vector<gc::HistoryPage>& pages, std::string* pdf,
+                   std::string* error) {
+  return Offscreen(
+      [&] { return gc::RenderHistoryReport(pages, gc::CurrentReportInfo(), pdf, error); });
+}
+
+constexpr gc::DrawingEntries kEntries{Window,      CompareChart, OzoneSumPlot, CalibrationReport,
+                                      HistoryPlot, HistoryReport};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "history/history_charts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,10 +13,15 @@ namespace {
 constexpr Rgb kSlitColours[kSlitCount] = {colours::kBlack, colours::kRed,    colours::kGreen,
                                           colours::kBlue,  colours::kOrange, colours::kPurple};
 
-Axis DateAxis() {
+// The dates of the tests with half a year to spare either side.
+Axis DateAxis(const std::vector<double>& years) {
   Axis a;
   a.title = "Date (year)";
   a.format = "0.0";
+  if (!years.empty()) {
+    a.fixedMin = *std::min_element(years.begin(), years.end()) - 0.5;
+    a.fixedMax = *std::max_element(years.begin(), years.end()) + 0.5;
+  }
   return a;
 }
 
@@ -24,7 +30,6 @@ Axis DateAxis() {
 Chart OzoneSumHistoryChart(const std::vector<HistoryTest>& tests, const InstrumentHistory& h) {
   Chart chart;
   chart.title = "Instrument " + h.instrument + ": ozone sum";
-  chart.bottom = DateAxis();
   chart.left.title = "Ozone sum";
   chart.left.format = "0.0000";
   chart.right.visible = false;
@@ -48,6 +53,9 @@ Chart OzoneSumHistoryChart(const std::vector<HistoryTest>& tests, const Instrume
     bar.Add(*year, sum + *t.figures->ozone.u, colours::kBlue);
     bars.push_back(std::move(bar));
   }
+  std::vector<double> years;
+  for (const ChartPoint& p : sums.points) years.push_back(p.x);
+  chart.bottom = DateAxis(years);
   chart.series.push_back(std::move(sums));
   for (Series& bar : bars) chart.series.push_back(std::move(bar));
   return chart;
@@ -57,7 +65,9 @@ Chart WavelengthChangeChart(const InstrumentHistory& h) {
   Chart chart;
   chart.title = "Instrument " + h.instrument + ": wavelength change" +
                 (h.commonStep ? Format(" at step %d", *h.commonStep) : std::string());
-  chart.bottom = DateAxis();
+  std::vector<double> years;
+  for (const DriftPoint& p : h.scale) years.push_back(p.year);
+  chart.bottom = DateAxis(years);
   chart.left.title = "Change since the first test (A)";
   chart.left.format = "0.000";
   chart.right.visible = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "report/history_page.h"
 #include "report/ozone_sum_point.h"
 
 // What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
@@ -34,6 +35,16 @@ struct DrawingEntries {
   // `error`, when it cannot be drawn.
   bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
                             std::string* error);
+  // `gratingcal history --plot`: one panel per instrument, its ozone sums and its wavelength
+  // changes side by side, as a picture in the format of the extension of `path`; false, with the
+  // reason written to `err`, when it cannot be drawn. The command writes it with its tables.
+  bool (*historyPlot)(const std::vector<HistoryPage>& pages, const std::string& path,
+                      std::string* picture, std::ostream& err);
+  // `gratingcal history --pdf`: the history report, a page per instrument with its table and
+  // both charts, its PDF's bytes to `pdf`. False, with the reason in `error`, when it cannot be
+  // drawn.
+  bool (*historyReport)(const std::vector<HistoryPage>& pages, std::string* pdf,
+                        std::string* error);
 };
 
 // The name of the module's one exported function, which returns its entries.
