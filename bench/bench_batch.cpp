@@ -13,8 +13,8 @@
 
 #include "cli/process_command.h"
 #include "fit/grating_model.h"
-#include "process/processing_driver.h"
 #include "fit/simulator.h"
+#include "process/processing_driver.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
 #include "shell/model.h"

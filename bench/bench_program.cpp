@@ -6,96 +6,27 @@
 // peak memory of `campaign` over 1,000 tests with their records streamed into /dev/null.
 // The tests are simulated once into the temporary directory and kept for later runs.
 // Usage: bench_program [repetitions]
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fit/simulator.h"
+#include "program_runs.h"
 #include "shell/model.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using gc::bench::MedianMs;
+using gc::bench::RunOnce;
+using gc::bench::Spawned;
 
-struct Spawned {
-  double ms = 0;
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-// Runs a program to its end, standard input from `input` (or /dev/null), output to /dev/null.
-Spawned RunOnce(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Spawned result;
-  const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return result;
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  result.maxRssKb = usage.ru_maxrss;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
-
-double MedianMs(int repetitions, const std::vector<std::string>& args,
-                const std::string& input = "/dev/null") {
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    const Spawned run = RunOnce(args, input);
-    if (run.status != 0) {
-      std::fprintf(stderr, "%s exited with %d\n", args[0].c_str(), run.status);
-      std::exit(1);
-    }
-    times.push_back(run.ms);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-// `count` simulated tests below `root`, made once; their directories listed one per line in
-// `root`/list, which is returned.
 std::string SimulatedTests(const fs::path& root, int count) {
-  const fs::path list = root / "list";
-  if (fs::exists(list)) return list.string();
-  fs::create_directories(root);
-  std::ofstream out(root / "list.tmp");
-  for (int i = 0; i < count; ++i) {
-    gc::SimulationSettings settings;
-    settings.seed = static_cast<std::uint64_t>(i + 1);
-    settings.instrument = std::to_string(100 + i % 50);
-    const fs::path dir = root / ("test" + std::to_string(i));
-    fs::remove_all(dir);
-    gc::WriteSimulatedTest(dir.string(), settings);
-    out << dir.string() << '\n';
-  }
-  out.close();
-  fs::rename(root / "list.tmp", list);
-  return list.string();
+  return gc::bench::SimulatedTests(root.string(), count);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const int i = ToInteger(text);
     if (ToInteger(std::to_string(i)) != i) __builtin_trap();
-  } catch (const ConversionError&) {
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::Conversion) throw;
   }
   try {
     const double d = ToDecimal(text);
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormatPicture(d, "####.00");
     FormatPicture(d, "##0.00");
     FormatPicture(d, "####.0   ");
-  } catch (const ConversionError&) {
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::Conversion) throw;
   }
   if (size >= sizeof(double)) {
     double d;

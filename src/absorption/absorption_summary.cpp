@@ -18,7 +18,7 @@ namespace {
 int TruncatedDecimal(const std::string& text) {
   const double value = std::trunc(ToDecimal(text));
   if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw Error(ErrorKind::Conversion, "'" + text + "' is not a valid integer value");
   return static_cast<int>(value);
 }
 

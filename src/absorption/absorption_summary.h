@@ -14,14 +14,14 @@ namespace gc {
 // The ozone measurement step P = trunc(ZERO) + trunc(CalStep) + (CalStep - ScanCalStep): the
 // edits' texts converted as decimal numbers and truncated toward zero, moved by the change of the
 // cal step since the scans were taken (the CalStep text as a whole number). A text that does not
-// convert raises a ConversionError.
+// convert raises a conversion error.
 int OzoneMeasurementStep(const Model& m);
 
 // The figures of the summary at full precision, at P (see AbsorptionFigures). A sum that needs
 // the coefficient of a slit beyond its cross-section table (OzoneAbsorptionWithinTable) is not
 // computed: not a number, never 0, and marked in `notComputed`; `gaps` then names each such slit
 // and table, in the order of the slits. A bad ZERO, CalStep or O3T text raises a
-// ConversionError.
+// conversion error.
 AbsorptionFigures ComputeAbsorptionFigures(const Model& m);
 
 // Appends one line to the Abs. memo: the six slit wavelengths at P, floored to 0.01 Angstrom,

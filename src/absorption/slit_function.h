@@ -20,7 +20,7 @@ struct OzoneSettings {
 
 // Reads the window's choice: BassNPaur selected means Bass and Paur, anything else Serdyuchenko;
 // the O3T text is converted as a decimal number also when Bass and Paur is chosen, so a bad
-// text stops the command (ConversionError).
+// text stops the command (conversion error).
 OzoneSettings ReadOzoneSettings(const Model& m);
 
 // Ozone absorption coefficient of a slit centred at `centre` with half-width `halfWidth`

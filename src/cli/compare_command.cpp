@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "cli/drawing.h"
-#include "cli/usage_mistakes.h"
 #include "cli/output_names.h"
+#include "cli/usage_mistakes.h"
 #include "dcf/comparison_chart.h"
 #include "dcf/comparison_csv.h"
 #include "dcf/dcf_file.h"

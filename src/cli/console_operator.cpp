@@ -6,15 +6,19 @@
 
 namespace gc {
 
-void ConsoleOperator::Warning(const std::string& given) {
+std::string ConsoleText(const std::string& warning) {
   // The window's hint to choose another name in its dialog: at the console nobody can, and the
   // lines before it say what went wrong.
-  std::string text = given;
+  std::string text = warning;
   const std::string hint = std::string("\n") + kChooseDcfNameFirst;
   if (text.size() > hint.size() && text.compare(text.size() - hint.size(), hint.size(), hint) == 0)
     text.erase(text.size() - hint.size());
+  return text;
+}
+
+void ConsoleOperator::Warning(const std::string& given) {
+  const std::string text = ConsoleText(given);
   err_ << "Warning! " << text << '\n';
-  lastWarning_ = text;
   warnings_.push_back(text);
 }
 

@@ -8,6 +8,9 @@
 
 namespace gc {
 
+// A warning as the console shows it: without the window's hint to choose another file name.
+std::string ConsoleText(const std::string& warning);
+
 // The person at the console: warnings go to the error stream as "Warning! <text>" (without the
 // window's hint to choose another file name), step warnings are answered OK (or Ignore), and
 // there is nobody to choose a file.
@@ -25,16 +28,12 @@ class ConsoleOperator : public Operator {
     return std::nullopt;
   }
 
-  // The last warning given, for the batch report of a file that was not stored.
-  const std::string& lastWarning() const { return lastWarning_; }
-  void ForgetLastWarning() { lastWarning_.clear(); }
   // Every warning and step warning given, in order.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   std::ostream& err_;
   bool ignoreStepWarnings_;
-  std::string lastWarning_;
   std::vector<std::string> warnings_;
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "cli/campaign_inputs.h"
@@ -241,6 +242,8 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
                                    : "this build cannot draw charts.");
     }
     std::string picture, report, error;
+    // The plot and the report share one start of the drawing layer.
+    const std::shared_ptr<void> keep = drawing ? drawing->keepDrawing() : nullptr;
     if (drawing && plot) {
       if (drawing->historyPlot(pages, options.plot, &picture, err))
         writeTables([&] { tables.Write(*plot, picture); });

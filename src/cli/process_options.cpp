@@ -34,7 +34,7 @@ std::optional<std::string> CheckOzoneTemperature(const std::vector<std::string>&
       const double value = ToDecimal(text);
       if (!(value >= kMinOzoneTemperature && value <= kMaxOzoneTemperature))
         return OptionMistake("--o3-temp", text, expected);
-    } catch (const ConversionError&) {
+    } catch (const Error&) {
       return OptionMistake("--o3-temp", text, expected);
     }
   }
@@ -98,7 +98,7 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
     // end. Its constants are checked now, so that a file that is none stops nothing part way.
     try {
       ReadRegularFile(o.oldDcf, kDcfFileLimit);
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       return OptionMistake("--old-dcf", o.oldDcf, std::string(e.what()) + ".");
     }
     DispersionConstants constants;

@@ -31,7 +31,7 @@ bool ParseOffsets(const std::string& text, std::array<double, 6>& offsets) {
     if (k == 6) return false;
     try {
       offsets[k++] = ToDecimal(item);
-    } catch (const ConversionError&) {
+    } catch (const Error&) {
       return false;
     }
   }
@@ -183,7 +183,7 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
     try {
       std::ostringstream noStandardOutput;
       WriteFile(truthPath, TruthJson(sim).dump(1) + '\n', noStandardOutput);
-    } catch (const FileError&) {
+    } catch (const Error&) {
       throw std::runtime_error("Cannot write " + truthPath + ".");
     }
     out << "Wrote " << sim.scans.size() << " scan files, dsp." << settings.instrument

@@ -66,19 +66,20 @@ std::string OneLine(std::string text) {
 // Loads every listed file in order, exactly as clicking each one, and notes what became of each.
 std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
   std::vector<LoadedFile> loaded;
-  op.ForgetLastWarning();
-  LoadListedFiles(m, op, [&](const std::string& name, bool stored) {
-    LoadedFile file{name};
+  const std::vector<std::string> names = m.controls.Files.names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    m.controls.Files.selected = static_cast<int>(i);
+    const Result<void> stored = FilesClick(m, op);
+    LoadedFile file{names[i]};
     if (stored) {
       file.stored = true;
       file.slit = m.currentSlit;
       file.slot = m.currentSlot;
     } else {
-      file.why = op.lastWarning().empty() ? "not read" : op.lastWarning();
+      file.why = stored.error().empty() ? "not read" : ConsoleText(stored.error());
     }
     loaded.push_back(std::move(file));
-    op.ForgetLastWarning();
-  });
+  }
   return loaded;
 }
 
@@ -132,12 +133,14 @@ void PressMarkOzone(Model& m, int presses) {
 // The old dispersion-constants file (Button1) and the presses of "MK O3". An old file typed on
 // the command line that cannot be used is a mistake, reported instead of silently ignored.
 bool ApplyDcfOptions(Model& m, const ProcessOptions& options, RunContext& run) {
-  std::string problem, note;
-  if (!options.oldDcf.empty() && !LoadOldDcf(m, options.oldDcf, &problem, &note)) {
-    run.Fail(problem);
-    return false;
+  if (!options.oldDcf.empty()) {
+    const Result<std::string> loaded = LoadOldDcf(m, options.oldDcf);
+    if (!loaded) {
+      run.Fail(loaded.error());
+      return false;
+    }
+    if (!loaded->empty()) run.op.Warning(*loaded);
   }
-  if (!note.empty()) run.op.Warning(note);
   PressMarkOzone(m, options.markOzone);
   return true;
 }
@@ -191,9 +194,10 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
     } else {
       c.DCFname.text = (std::filesystem::path(options.out) / "dcf").string();
     }
-    auto files = ComposeSave(m, run.op, LocalToday());
+    auto files = ComposeSave(m, LocalToday());
     if (!files) {
-      run.Fail(OneLine(run.op.lastWarning()));
+      run.op.Warning(files.error());
+      run.Fail(OneLine(ConsoleText(files.error())));
       return false;
     }
     run.pending = std::move(*files);
@@ -233,8 +237,11 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
       MarkPartial(run.run);
       if (!options.json.empty()) files.push_back({options.json, RunRecordText(*run.run.record)});
     }
-    if (!files.empty() && !WriteSave(m, run.op, files, run.standardOutput)) {
-      run.Fail(OneLine(run.op.lastWarning()));
+    const Result<void> written =
+        files.empty() ? Result<void>() : WriteSave(m, files, run.standardOutput);
+    if (!written) {
+      run.op.Warning(written.error());
+      run.Fail(OneLine(ConsoleText(written.error())));
       run.run.savedFiles.clear();
       if (wanted) {  // the record as it stands, for a caller that asked for it
         facts.error = run.run.error;

@@ -69,9 +69,8 @@ bool PrepareComparison(Model& m, const std::string& dcf1Path, const std::string&
   const std::array<std::pair<ComparisonFile, const std::string*>, 2> files{
       {{ComparisonFile::First, &dcf1Path}, {ComparisonFile::Second, &dcf2Path}}};
   for (const auto& [which, path] : files) {
-    std::string problem;
-    if (!LoadComparisonFile(m, which, *path, &problem)) {
-      if (error) *error = problem;
+    if (const auto loaded = LoadComparisonFile(m, which, *path); !loaded) {
+      if (error) *error = loaded.error();
       return false;
     }
   }

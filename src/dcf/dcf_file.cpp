@@ -79,14 +79,13 @@ NumberRead ReadNumber(std::istream& in) {
 // Slits in the order of the file: 1 to 5, then 0.
 constexpr int kFileSlitOrder[kSlitCount] = {1, 2, 3, 4, 5, 0};
 
-// A constants file's text: a regular file within the size limit, never a pipe or device. Sets
-// `why` (when given) to the reason when it cannot be read.
-std::optional<std::istringstream> OpenText(const std::string& path, std::string* why) {
+// A constants file's text: a regular file within the size limit, never a pipe or device; the
+// reason when it cannot be read.
+Result<std::istringstream> OpenText(const std::string& path) {
   try {
     return std::istringstream(ReadRegularFile(path, kDcfFileLimit));
-  } catch (const FileError& e) {
-    if (why) *why = e.what();
-    return std::nullopt;
+  } catch (const Error& e) {
+    return Failure{e.what()};
   }
 }
 
@@ -106,8 +105,8 @@ void SelectComparisonFile(Model& m, Operator& op, ComparisonFile which) {
   FileDialogSettings& dialog = m.openComparisonDcf;
   if (dialog.fileName.empty()) dialog.fileName = "dcf*.*";
   if (auto chosen = ShowOpenDcf(m, op, dialog)) {
-    std::string problem;
-    if (!LoadComparisonFile(m, which, *chosen, &problem)) op.Warning(problem);
+    if (const auto loaded = LoadComparisonFile(m, which, *chosen); !loaded)
+      op.Warning(loaded.error());
   }
 }
 
@@ -207,9 +206,8 @@ namespace {
 // What is wrong with the file as a constants file, or as a cubic file when `cubic`; "" when it
 // is usable, and then `holder` holds it.
 std::string FileProblem(const std::string& path, bool cubic, DispersionConstants& holder) {
-  std::string why;
-  auto in = OpenText(path, &why);
-  if (!in) return "it cannot be opened (" + why + ").";
+  auto in = OpenText(path);
+  if (!in) return "it cannot be opened (" + in.error() + ").";
   DispersionConstants read;
   if (cubic) {
     // Four coefficients per slit; what is checked and compared on the slit memos is their
@@ -287,43 +285,39 @@ std::string AttachCubicBeside(const std::string& path, DispersionConstants& hold
   return {};
 }
 
-bool LoadOldDcf(Model& m, const std::string& path, std::string* problem, std::string* note) {
+Result<std::string> LoadOldDcf(Model& m, const std::string& path) {
   DispersionConstants read;
   const std::string why = ReadCheckedConstants(path, read);
   if (!why.empty()) {
     // A file that is not there any more is forgotten; one of another kind is simply refused.
-    if (!OpenText(path, nullptr)) m.oldDcfLoaded = false;
-    if (problem) *problem = why;
-    return false;
+    if (!OpenText(path)) m.oldDcfLoaded = false;
+    return Failure{why};
   }
   if (read.cubic) read.cubicFile = FullPath(path);
-  const std::string besideNote = AttachCubicBeside(path, read);
-  if (note) *note = besideNote;
+  std::string besideNote = AttachCubicBeside(path, read);
   m.oldDcf = read;
   m.controls.OldDCFname.text = FullPath(path);
   m.oldDcfLoaded = true;
   m.oldTest.reset();  // the comparison is with the file chosen last
-  return true;
+  return besideNote;
 }
 
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
-                        std::string* problem) {
+Result<void> LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path) {
   const bool first = which == ComparisonFile::First;
   const std::string why = ReadCheckedConstants(path, first ? m.dcf1 : m.dcf2);
-  if (!why.empty()) {
-    if (problem) *problem = why;
-    return false;
-  }
+  if (!why.empty()) return Failure{why};
   (first ? m.dcf1Name : m.dcf2Name) = FullPath(path);
   DrawDcfDifference(m);
-  return true;
+  return {};
 }
 
 void Button1Click(Model& m, Operator& op) {
   if (auto chosen = ShowOpenDcf(m, op, m.openOldDcf)) {
-    std::string problem, note;
-    if (!LoadOldDcf(m, *chosen, &problem, &note)) op.Warning(problem);
-    if (!note.empty()) op.Warning(note);
+    const Result<std::string> loaded = LoadOldDcf(m, *chosen);
+    if (!loaded)
+      op.Warning(loaded.error());
+    else if (!loaded->empty())
+      op.Warning(*loaded);
   }
 }
 

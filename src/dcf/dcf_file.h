@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "shell/error.h"
 #include "shell/model.h"
 #include "shell/operator.h"
 
@@ -57,18 +58,15 @@ enum class ComparisonFile { First, Second };
 // Reads the old file: on success its full path goes into `OldDCFname`, the constants into
 // `oldDcf` (with the cubic file beside it, when there is one of the same save), and
 // `oldDcfLoaded` becomes true. A file that cannot be opened makes `oldDcfLoaded` false and
-// changes nothing else; a file without the constants layout changes nothing. Returns whether
-// the file was taken; `problem`, when given, then says why not, naming the file; `note`, when
-// given, says why a cubic file beside it was left out.
-bool LoadOldDcf(Model& m, const std::string& path, std::string* problem = nullptr,
-                std::string* note = nullptr);
+// changes nothing else; a file without the constants layout changes nothing. Returns the note
+// on a cubic file beside it that was left out, and why ("" when none was), or why the file was
+// not taken, naming the file.
+Result<std::string> LoadOldDcf(Model& m, const std::string& path);
 
 // Reads one of the comparison files into `dcf1` or `dcf2` with its full path in `dcf1Name` or
 // `dcf2Name`, then redraws the comparison chart. A file that cannot be opened, or does not have
-// the constants layout, changes nothing. Returns whether the file was taken; `problem`, when
-// given, then says why not, naming the file.
-bool LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path,
-                        std::string* problem = nullptr);
+// the constants layout, changes nothing; the failure then says why, naming the file.
+Result<void> LoadComparisonFile(Model& m, ComparisonFile which, const std::string& path);
 
 // `Button1`: choose the old file through its own open dialog, which opens where the last old file
 // was chosen. Cancelling changes nothing; a refused file is shown to the operator.

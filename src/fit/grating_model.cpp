@@ -11,10 +11,12 @@ namespace gc {
 namespace {
 
 [[noreturn]] void OutOfRange(double lambda, int fromSlit, int toSlit, const char* why) {
-  throw GratingModelError(Format(
-      "The wavelength %.3f A carried from slit %d to slit %d lies outside the grating model's "
-      "range (%s).",
-      lambda, fromSlit, toSlit, why));
+  throw Error(
+      ErrorKind::GratingModel,
+      Format(
+          "The wavelength %.3f A carried from slit %d to slit %d lies outside the grating model's "
+          "range (%s).",
+          lambda, fromSlit, toSlit, why));
 }
 
 // asin that refuses an argument outside -1..1 instead of returning not-a-number.
@@ -74,16 +76,18 @@ double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom,
 }
 
 JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations) {
-  if (rows.empty()) throw MatrixError("The joint dispersion fit has no selected lines.");
+  if (rows.empty())
+    throw Error(ErrorKind::Matrix, "The joint dispersion fit has no selected lines.");
   if (degree < 0 || degree > kMaxJointDegree)
-    throw MatrixError(
-        Format("The joint dispersion fit cannot fit a polynomial of degree %d.", degree));
+    throw Error(ErrorKind::Matrix,
+                Format("The joint dispersion fit cannot fit a polynomial of degree %d.", degree));
   if (iterations < 1)
-    throw MatrixError(
-        Format("The joint dispersion fit needs at least one pass, not %d.", iterations));
+    throw Error(ErrorKind::Matrix,
+                Format("The joint dispersion fit needs at least one pass, not %d.", iterations));
   for (const LineRow& r : rows)
     if (r.slit < 0 || r.slit >= kSlitCount)
-      throw MatrixError(Format("The joint dispersion fit got a line of slit %d.", r.slit));
+      throw Error(ErrorKind::Matrix,
+                  Format("The joint dispersion fit got a line of slit %d.", r.slit));
   const int n = static_cast<int>(rows.size());
   const int terms = degree + 1;
 

@@ -29,7 +29,7 @@ double WavelengthAtGratingAngle(double t, double theta);
 
 // The wavelength that reaches slit `toSlit` at the grating angle at which `lambda` is centred on
 // slit `fromSlit`; pFrom and pTo are the two slits' offset corrections. Raises a
-// GratingModelError ("outside the grating model's range") when the grating angle cannot be found.
+// grating-model error ("outside the grating model's range") when the grating angle cannot be found.
 double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom, double pTo);
 
 // One selected scan as the joint fit reads it; the slot is carried along but not used.
@@ -50,8 +50,8 @@ struct JointFitResult {
 // Fits all slits together: every line is carried to each slit in turn through the grating
 // model, one polynomial of the given degree (at most 5) per slit is fitted to all carried lines,
 // and the slits' offset corrections are adjusted over `iterations` passes per slit. No rows at
-// all, or fewer rows than coefficients, raise a MatrixError; a line outside the model's range a
-// GratingModelError.
+// all, or fewer rows than coefficients, raise a matrix error; a line outside the model's range a
+// grating-model error.
 JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations);
 
 // Stores a cubic joint-fit result in the slit polynomials: the four coefficients of each slit

@@ -9,13 +9,15 @@ namespace gc {
 
 LeastSquaresSolver::LeastSquaresSolver(const DesignMatrix& a) : rows_(a.rows), cols_(a.cols) {
   if (a.rows < a.cols)
-    throw MatrixError(
+    throw Error(
+        ErrorKind::Matrix,
         Format("Cannot decompose a matrix with fewer rows than columns: %d rows (lines) for %d "
                "columns (coefficients).",
                a.rows, a.cols));
   for (double v : a.values)
     if (!std::isfinite(v))
-      throw MatrixError("Cannot decompose a matrix that holds a value that is not a number.");
+      throw Error(ErrorKind::Matrix,
+                  "Cannot decompose a matrix that holds a value that is not a number.");
 
   Eigen::MatrixXd m(a.rows, a.cols);
   for (int r = 0; r < a.rows; ++r)
@@ -52,8 +54,9 @@ int LeastSquaresSolver::rank() const {
 
 std::vector<double> LeastSquaresSolver::Solve(const std::vector<double>& y) const {
   if (static_cast<int>(y.size()) != rows_)
-    throw MatrixError(Format("The observations (%zu) do not match the rows of the matrix (%d).",
-                             y.size(), rows_));
+    throw Error(ErrorKind::Matrix,
+                Format("The observations (%zu) do not match the rows of the matrix (%d).", y.size(),
+                       rows_));
   std::vector<double> a(cols_, 0.0);
   for (int c = 0; c < cols_; ++c) {
     const double* row = &pseudoInverse_[std::size_t(c) * rows_];

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <stdexcept>
 #include <vector>
+
+#include "shell/error.h"
 
 // Linear least squares through a singular value decomposition. Singular values of 0.0001 or
 // less are dropped as an absolute cut, so nearly dependent columns give the minimum-norm
 // solution instead of a failure.
 namespace gc {
-
-// An error of the matrix computations that stops a processing run.
-class MatrixError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A dense matrix of rows x cols, stored row by row; element (r, c) counts from 0.
 struct DesignMatrix {
@@ -29,7 +24,7 @@ struct DesignMatrix {
 inline constexpr double kSingularValueCut = 0.0001;
 
 // The pseudo-inverse V diag(1/d) U^T of a design matrix, made once and applied to any number of
-// observation vectors. A matrix with fewer rows than columns is refused with a MatrixError.
+// observation vectors. A matrix with fewer rows than columns is refused with a matrix error.
 class LeastSquaresSolver {
  public:
   explicit LeastSquaresSolver(const DesignMatrix& a);

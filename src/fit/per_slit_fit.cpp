@@ -97,10 +97,12 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
     } else {
       try {
         a = SolveLeastSquares(design, y);
-      } catch (const MatrixError& e) {
-        throw MatrixError(Format("Cannot fit the %s of slit %d: ",
-                                 mode == FitMode::Resolution ? "line widths" : "dispersion", slit) +
-                          Uncapitalised(e.what()));
+      } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Matrix) throw;
+        throw Error(ErrorKind::Matrix,
+                    Format("Cannot fit the %s of slit %d: ",
+                           mode == FitMode::Resolution ? "line widths" : "dispersion", slit) +
+                        Uncapitalised(e.what()));
       }
     }
 
@@ -142,9 +144,11 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
           try {
             line3 +=
                 Format("%+4.1f st.|", pt.centre - StepAtWavelength(m.oldDcf.c[slit], pt.y, slit));
-          } catch (const GratingModelError& e) {
-            throw GratingModelError("The old constants file " + m.controls.OldDCFname.text +
-                                    " gives no step for a line: " + Uncapitalised(e.what()));
+          } catch (const Error& e) {
+            if (e.kind() != ErrorKind::GratingModel) throw;
+            throw Error(ErrorKind::GratingModel,
+                        "The old constants file " + m.controls.OldDCFname.text +
+                            " gives no step for a line: " + Uncapitalised(e.what()));
           }
         }
         series[0]->Add(slit, residual[k], colours::kBlue);

@@ -14,7 +14,7 @@ enum class FitMode { Quadratic, JointCubic, Resolution };
 // rewrites the slit memos, the fit points and the four residual charts; in the Resolution mode
 // it appends two lines to each fitted slit's memo. Too few lines in the quadratic mode skip the
 // slit with a warning (and mark the run incomplete for slits 1 to 5). A matrix that cannot be
-// decomposed raises a MatrixError; a CalStep text that is not a whole number a ConversionError.
+// decomposed raises a matrix error; a CalStep text that is not a whole number a conversion error.
 void FitSlitPolynomials(Model& m, Operator& op, FitMode mode);
 
 }  // namespace gc

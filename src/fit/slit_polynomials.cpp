@@ -39,10 +39,10 @@ double StepAtWavelength(const double* row, double wavelength, int slit) {
   if (c2 == 0) return 0;
   const double discriminant = c1 * c1 - 4 * c2 * (c0 - wavelength);
   if (discriminant < 0)
-    throw GratingModelError(
-        Format("The wavelength %.3f A lies beyond the turning point of the "
-               "dispersion of slit %d; no step gives it.",
-               wavelength, slit));
+    throw Error(ErrorKind::GratingModel,
+                Format("The wavelength %.3f A lies beyond the turning point of the "
+                       "dispersion of slit %d; no step gives it.",
+                       wavelength, slit));
   return (std::sqrt(discriminant) - c1) / (2 * c2);
 }
 

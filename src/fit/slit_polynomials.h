@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
+#include "shell/error.h"
 
 #include "shell/scan_table.h"
 
@@ -24,14 +24,9 @@ double ResolutionAtStep(const SlitPolynomials& p, int step, int slit);
 // derivedQuadratic when termCount is 4, else dispersion.
 CoefficientSet OperationalSet(const SlitPolynomials& p);
 
-class GratingModelError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The step, unrounded, at which the quadratic part (c0, c1, c2) of a row gives `wavelength`:
 // the root that tends to (wavelength - c0) / c1 as c2 tends to 0. 0 when c2 is exactly 0. A
-// wavelength beyond the turning point of the quadratic raises a GratingModelError naming the
+// wavelength beyond the turning point of the quadratic raises a grating-model error naming the
 // slit and the wavelength.
 double StepAtWavelength(const double* row, double wavelength, int slit);
 inline double StepAtWavelength(const std::array<double, 4>& row, double wavelength, int slit) {

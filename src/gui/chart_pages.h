@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "gui/residual_charts.h"
+#include "fit/residual_charts.h"
 #include "shell/model.h"
 
 QT_BEGIN_NAMESPACE

@@ -111,10 +111,15 @@ void ControlTable::Bind(QLineEdit* widget, Edit& edit, Action changed) {
                    });
 }
 
-void ControlTable::Bind(QSpinBox* widget, Edit& edit, Action changed) {
+void ControlTable::Bind(QSpinBox* widget, Edit& edit, UpDown& upDown) {
   Show(widget, edit);
-  QObject::connect(widget, &QSpinBox::valueChanged, context_, [this, &edit, changed](int value) {
-    Handle([&] { edit.text = std::to_string(value); }, changed);
+  QObject::connect(widget, &QSpinBox::valueChanged, context_, [this, &edit, &upDown](int value) {
+    Handle(
+        [&] {
+          upDown.position = value;
+          edit.text = std::to_string(value);
+        },
+        {});
   });
 }
 

@@ -47,7 +47,8 @@ class ControlTable {
   // Controls whose value the person sets: the new value goes into the model's control, then the
   // handler runs (none: the value is only kept).
   void Bind(QLineEdit* widget, Edit& edit, Action changed = {});
-  void Bind(QSpinBox* widget, Edit& edit, Action changed = {});
+  // An edit with its up-down control: the value is the edit's text and the up-down's position.
+  void Bind(QSpinBox* widget, Edit& edit, UpDown& upDown);
   void Bind(QAbstractButton* widget, CheckBox& box, Action clicked = {});
   // Two radio buttons of one group: the first checked is `first` checked, the second unchecked.
   void Bind(QRadioButton* first, QRadioButton* second, RadioButton& firstButton,

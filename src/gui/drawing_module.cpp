@@ -26,17 +26,31 @@ void QuietNotes(QtMsgType type, const QMessageLogContext&, const QString& text) 
   if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-// Drawing into files needs an application object but no display.
-template <typename F>
-auto Offscreen(F&& draw) {
+// Drawing into files needs an application object but no display. The first drawing starts it;
+// the drawings share it while one of them or a kept handle (KeepDrawing) holds it, and it ends
+// with the last holder.
+std::shared_ptr<QApplication> OffscreenApplication() {
+  static std::weak_ptr<QApplication> shared;
+  if (auto app = shared.lock()) return app;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietNotes);
   static char name[] = "gratingcal";
   static char* argv[] = {name, nullptr};
-  int argc = 1;
-  QApplication app(argc, argv);
+  static int argc = 1;  // the application keeps a reference to it
+  auto app = std::make_shared<QApplication>(argc, argv);
   gc::SetUpApplication();
+  shared = app;
+  return app;
+}
+
+template <typename F>
+auto Offscreen(F&& draw) {
+  const std::shared_ptr<QApplication> app = OffscreenApplication();
   return draw();
+}
+
+std::shared_ptr<void> KeepDrawing() {
+  return OffscreenApplication();
 }
 
 int Window(int argc, char** argv) {
@@ -101,7 +115,7 @@ bool HistoryReport(const std::vector<gc::HistoryPage>& pages, std::string* pdf,
 }
 
 constexpr gc::DrawingEntries kEntries{Window,      CompareChart, OzoneSumPlot, CalibrationReport,
-                                      HistoryPlot, HistoryReport};
+                                      KeepDrawing, HistoryPlot,  HistoryReport};
 
 }  // namespace
 

@@ -31,8 +31,7 @@ void MainWindow::BindControls() {
   t.Bind(ui.ZERO, c.ZERO, [this] { ZEROChange(m_); });
   t.Bind(ui.CalStep, c.CalStep, [this] { CalStepChange(m_); });
   t.Show(ui.InstN, c.InstN);
-  t.Bind(ui.StepRange, c.StepRange,
-         [this] { m_.controls.UpDown2.position = std::stoi(m_.controls.StepRange.text); });
+  t.Bind(ui.StepRange, c.StepRange, c.UpDown2);
   t.Show(ui.Hg, c.Hg);
   t.Show(ui.cMax, c.cMax);
   t.Bind(ui.BassNPaur, ui.bnSerdyuchenko, c.BassNPaur, c.bnSerdyuchenko);

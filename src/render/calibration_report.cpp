@@ -15,6 +15,7 @@
 #include "render/scene_view.h"
 #include "report/calibration_summary.h"
 #include "shell/text_file.h"
+#include "shell/version.h"
 
 namespace gc {
 
@@ -477,7 +478,7 @@ void WritePages(ReportPages& pages, const CalibrationSummary& s, const ReportInf
 }  // namespace
 
 ReportInfo CurrentReportInfo() {
-  return {GRATINGCAL_VERSION, QDate::currentDate().toString(Qt::ISODate).toStdString()};
+  return {ProgramVersion(), QDate::currentDate().toString(Qt::ISODate).toStdString()};
 }
 
 bool RenderCalibrationReport(const Model& m, const ReportInfo& info, std::string* pdf,

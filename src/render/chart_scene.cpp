@@ -14,55 +14,14 @@
 #include <cmath>
 #include <limits>
 
+#include "render/axis_scale.h"
+
 namespace gc {
 
 namespace {
 
 QColor ToQColor(Rgb c) {
   return QColor(c.r, c.g, c.b);
-}
-
-bool SameAxis(const Axis& a, const Axis& b) {
-  return a.title == b.title && a.format == b.format && a.increment == b.increment &&
-         a.minorTicks == b.minorTicks && a.visible == b.visible && a.grid == b.grid &&
-         a.labelFontSize == b.labelFontSize && a.fixedMin == b.fixedMin && a.fixedMax == b.fixedMax;
-}
-
-bool SamePoints(const std::vector<ChartPoint>& a, const std::vector<ChartPoint>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const ChartPoint& p, const ChartPoint& q) {
-                      return p.x == q.x && p.y == q.y && p.label == q.label && p.colour == q.colour;
-                    });
-}
-
-bool SameArrows(const std::vector<ChartArrow>& a, const std::vector<ChartArrow>& b) {
-  return std::equal(
-      a.begin(), a.end(), b.begin(), b.end(), [](const ChartArrow& p, const ChartArrow& q) {
-        return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1 && p.colour == q.colour;
-      });
-}
-
-bool SameSeries(const Series& a, const Series& b) {
-  return a.name == b.name && a.title == b.title && a.kind == b.kind && a.colour == b.colour &&
-         a.penWidth == b.penWidth && a.style == b.style && a.visible == b.visible &&
-         a.showMarks == b.showMarks && a.rightAxis == b.rightAxis &&
-         SamePoints(a.points, b.points) && SameArrows(a.arrows, b.arrows);
-}
-
-// A tick interval of 1, 2 or 5 times a power of ten giving about six intervals over the span.
-double NiceInterval(double span) {
-  const double raw = span / 6;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double norm = raw / magnitude;
-  const double nice = norm < 1.5 ? 1 : norm < 3 ? 2 : norm < 7 ? 5 : 10;
-  return nice * magnitude;
-}
-
-// Decimals of a picture format such as "###0" or "##0.00"; -1 when there is no picture.
-int PictureDecimals(const std::string& picture) {
-  if (picture.empty()) return -1;
-  const auto dot = picture.find('.');
-  return dot == std::string::npos ? 0 : static_cast<int>(picture.size() - dot - 1);
 }
 
 // Sets up one axis: its range from the extent of the data (padded by a fraction of it) unless
@@ -82,33 +41,9 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
     axis->setLabelsFont(font);
   }
 
-  double lo = extent.lo, hi = extent.hi;
-  if (extent.Empty()) {
-    lo = 0;
-    hi = 1;
-  } else if (padFraction > 0) {
-    const double pad = (hi - lo) * padFraction;
-    lo -= pad;
-    hi += pad;
-  }
-  if (a.fixedMin) lo = *a.fixedMin;
-  if (a.fixedMax) hi = *a.fixedMax;
-  if (!(hi - lo > 1e-9 * std::max(1.0, std::abs(hi)))) {
-    // A single value (or a fixed end below the data): open a small range around it.
-    if (a.fixedMax && !a.fixedMin) {
-      lo = hi - std::max(1.0, std::abs(hi) * 0.1);
-    } else if (a.fixedMin && !a.fixedMax) {
-      hi = lo + std::max(1.0, std::abs(lo) * 0.1);
-    } else {
-      const double half = std::max(1.0, std::abs(lo) * 0.01);
-      lo -= half;
-      hi += half;
-    }
-  }
-  double interval = a.increment > 0 ? a.increment : NiceInterval(hi - lo);
-  int decimals = PictureDecimals(a.format);
-  if (decimals < 0)
-    decimals = interval >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(interval) - 1e-9));
+  const AxisScale scale = ScaleAxis(a, extent.lo, extent.hi, padFraction);
+  const double lo = scale.lo, hi = scale.hi;
+  const int decimals = scale.decimals;
   // Labels that would overlap are thinned out, as the increment is widened.
   const QFontMetricsF metrics(font);
   const double labelSpan =
@@ -116,14 +51,8 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
                             metrics.horizontalAdvance(QString::number(hi, 'f', decimals))) +
                        metrics.averageCharWidth() * 2
                  : metrics.height() * 1.6;
-  const double maxTicks = std::max(2.0, std::floor(length / std::max(1.0, labelSpan)));
-  static constexpr double kWider[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
-  const double base = interval;
-  for (double k : kWider) {
-    interval = base * k;
-    if ((hi - lo) / interval <= maxTicks) break;
-  }
-  if ((hi - lo) / interval > 50) interval = NiceInterval(hi - lo);
+  const double interval =
+      ThinnedInterval(scale, std::max(2.0, std::floor(length / std::max(1.0, labelSpan))));
   // Range and interval change together: a new range under the old interval (or the reverse)
   // could ask for thousands of ticks, so the ticks are fixed while both are set.
   axis->setTickType(QValueAxis::TicksFixed);
@@ -137,12 +66,6 @@ void ApplyAxis(QValueAxis* axis, const Axis& a, Extent extent, double padFractio
 }
 
 }  // namespace
-
-bool SameChart(const Chart& a, const Chart& b) {
-  return a.title == b.title && a.titleFontSize == b.titleFontSize && SameAxis(a.bottom, b.bottom) &&
-         SameAxis(a.left, b.left) && SameAxis(a.right, b.right) &&
-         std::equal(a.series.begin(), a.series.end(), b.series.begin(), b.series.end(), SameSeries);
-}
 
 // Arrows with triangular heads and labelled point marks, drawn over the plot area in axis
 // values. Qt Charts has no arrow series; this item re-maps its values whenever it paints, so it

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "render/chart_equality.h"
 #include "shell/chart.h"
 
 QT_BEGIN_NAMESPACE
@@ -73,8 +74,5 @@ class ChartScene {
 
 // The settings of a chart view that show on its pictures: smooth lines, no frame, white.
 void StyleChartView(QChartView& view);
-
-// Equality of chart data, to skip redrawing what did not change.
-bool SameChart(const Chart& a, const Chart& b);
 
 }  // namespace gc

@@ -159,7 +159,7 @@ struct CalibrationSummary {
 
 // Gathers the summary of the model's last processing run, with the run's notes when given. A
 // text of the window that does not convert (ZERO, CalStep, StepRange, O3T) raises its
-// ConversionError.
+// conversion error.
 CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes = nullptr);
 
 // The days of the stored scans, read from their names: "106, 108 of 2019". Names that carry no

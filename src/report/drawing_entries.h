@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct DrawingEntries {
   // `error`, when it cannot be drawn.
   bool (*calibrationReport)(const Model& m, const RunNotes& notes, std::string* pdf,
                             std::string* error);
+  // Keeps the drawing layer's application object for as long as the returned handle lives, so
+  // that a series of drawings (a campaign's reports) starts one instead of one each; a drawing
+  // while no handle is held starts and ends its own. Taken and released on the thread that draws.
+  std::shared_ptr<void> (*keepDrawing)();
   // `gratingcal history --plot`: one panel per instrument, its ozone sums and its wavelength
   // changes side by side, as a picture in the format of the extension of `path`; false, with the
   // reason written to `err`, when it cannot be drawn. The command writes it with its tables.

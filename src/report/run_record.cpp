@@ -181,8 +181,8 @@ json RecordOfRun(const Model& m, const RunFacts& facts) {
   SaveSettings settings;
   try {
     settings = ReadSaveSettings(m);
-  } catch (const ConversionError&) {
-    if (anyFitted) throw;
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::Conversion || anyFitted) throw;
     return record;
   }
   record["settings"] = Settings(m, settings);

@@ -85,36 +85,31 @@ std::vector<std::string> SaveFileNames(const Model& m) {
   return names;
 }
 
-std::optional<std::vector<FileContent>> ComposeSave(Model& m, Operator& op,
-                                                    std::chrono::year_month_day today) {
+Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today) {
   const Controls& c = m.controls;
   const bool saveDcf = c.SaveDCF.checked;
   const bool cubic = c.NewDsp.checked;
   // New coefficients are only what the last run fitted in the mode the Cubic box now shows.
   if (saveDcf && m.processedCubic != (cubic ? 1 : 0)) {
-    op.Warning(kProcessAgainFirst);
-    return std::nullopt;
+    return Failure{kProcessAgainFirst};
   }
   const SaveSettings settings = ReadSaveSettings(m);
   if (saveDcf && c.DCFname.text.empty()) {
-    op.Warning(kChooseDcfNameFirst);
-    return std::nullopt;
+    return Failure{kChooseDcfNameFirst};
   }
 
   std::vector<OutputFile> files = PlanFiles(m);
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (files[i].path == files[j].path) {
-        op.Warning("Two files of the save would both be named " + files[i].path +
-                   ".\nNothing was saved.\n" + kChooseDcfNameFirst);
-        return std::nullopt;
+        return Failure{"Two files of the save would both be named " + files[i].path +
+                       ".\nNothing was saved.\n" + kChooseDcfNameFirst};
       }
     }
     std::error_code ec;
     if (std::filesystem::is_directory(files[i].path, ec)) {
-      op.Warning(CannotCreate(files[i],
-                              "Cannot create the file " + files[i].path + ": it is a directory."));
-      return std::nullopt;
+      return Failure{CannotCreate(
+          files[i], "Cannot create the file " + files[i].path + ": it is a directory.")};
     }
   }
 
@@ -132,33 +127,31 @@ std::optional<std::vector<FileContent>> ComposeSave(Model& m, Operator& op,
   std::vector<FileContent> contents;
   for (const OutputFile& f : files) {
     if (const auto bad = NonFiniteFigure(f.text)) {
-      op.Warning("The file " + f.path + " would hold the figure " + *bad +
-                 ", which is not a finite number: the processing run went wrong.\nNothing "
-                 "was saved.");
-      return std::nullopt;
+      return Failure{"The file " + f.path + " would hold the figure " + *bad +
+                     ", which is not a finite number: the processing run went wrong.\nNothing "
+                     "was saved."};
     }
     contents.push_back({f.path, WithCrLf(f.text)});
   }
   return contents;
 }
 
-bool WriteSave(const Model& m, Operator& op, const std::vector<FileContent>& files,
-               std::ostream& standardOutput) {
+Result<void> WriteSave(const Model& m, const std::vector<FileContent>& files,
+                       std::ostream& standardOutput) {
   try {
     WriteFileSet(files, standardOutput);
-  } catch (const PartialSaveError& e) {
-    op.Warning(e.what());
-    return false;
-  } catch (const FileError& e) {
-    op.Warning(CannotCreate(PlannedFile(m, e.file()), e.what()));
-    return false;
+  } catch (const Error& e) {
+    if (e.kind() == ErrorKind::PartialSave) return Failure{e.what()};
+    return Failure{CannotCreate(PlannedFile(m, e.file()), e.what())};
   }
-  return true;
+  return {};
 }
 
 bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
-  const auto files = ComposeSave(m, op, today);
-  return files && WriteSave(m, op, *files, std::cout);
+  const auto files = ComposeSave(m, today);
+  const Result<void> written = files ? WriteSave(m, *files, std::cout) : Failure{files.error()};
+  if (!written) op.Warning(written.error());
+  return written.ok();
 }
 
 bool SaveClick(Model& m, Operator& op) {

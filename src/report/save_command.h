@@ -24,8 +24,8 @@ std::string LfFileName(const std::string& dcfName);
 std::vector<std::string> SaveFileNames(const Model& m);
 
 // Click of Save. Every text is converted and every file's content made before any file is
-// opened: a bad text stops the save with its ConversionError (and a dispersion that cannot be
-// inverted with its GratingModelError) and nothing is written. Refuses, with a warning and
+// opened: a bad text stops the save with its conversion error (and a dispersion that cannot be
+// inverted with its grating-model error) and nothing is written. Refuses, with a warning and
 // nothing written, a save of new coefficients after the Cubic setting changed since the last
 // processing run, or without a file name for them, and a save whose files cannot all be
 // created, and a save whose figures are not all finite numbers. The files are written as one
@@ -36,12 +36,12 @@ bool SaveClick(Model& m, Operator& op);
 
 // The two halves of SaveClick, for a caller that adds files of its own to the same
 // all-or-nothing set (the batch's record of the run). ComposeSave makes every file's bytes or
-// refuses with the warning of SaveClick (also when a figure is not a finite number) and gives
-// nothing; WriteSave writes the set (see WriteFileSet), warning and giving false when it fails.
-std::optional<std::vector<FileContent>> ComposeSave(Model& m, Operator& op,
-                                                    std::chrono::year_month_day today);
-bool WriteSave(const Model& m, Operator& op, const std::vector<FileContent>& files,
-               std::ostream& standardOutput);
+// refuses with the text of SaveClick's warning (also when a figure is not a finite number);
+// WriteSave writes the set (see WriteFileSet) or fails with the text of SaveClick's warning.
+// Neither warns: the caller tells the operator.
+Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today);
+Result<void> WriteSave(const Model& m, const std::vector<FileContent>& files,
+                       std::ostream& standardOutput);
 
 // The save dialog of the dispersion-constants file: "dcf*.<instrument>" in the browser's
 // directory, asking before it overwrites a file.

@@ -16,7 +16,7 @@ struct SaveSettings {
 };
 
 // Converts ZERO, CalStep (as decimal and as whole number), StepRange and O3T; a text that does
-// not convert raises its ConversionError.
+// not convert raises its conversion error.
 SaveSettings ReadSaveSettings(const Model& m);
 
 // A real value made a step: truncated toward zero, kept within the range of an int (a value that

@@ -17,7 +17,7 @@ struct UmkehrPositions {
   int no2Switch = 0;  // No2Switch: minus the steps from the ozone position to slit 1 at 2876 A
 };
 
-// Raises a GratingModelError when a wavelength lies beyond the turning point of the
+// Raises a grating-model error when a wavelength lies beyond the turning point of the
 // dispersion of slit 2 or slit 1.
 UmkehrPositions ComputeUmkehrPositions(const Model& m, const SaveSettings& settings);
 

@@ -94,7 +94,7 @@ int FindSlot(const Model& m, float wavelength) {
 
 }  // namespace
 
-bool FilesClick(Model& m, Operator& op) {
+Result<void> FilesClick(Model& m, Operator& op) {
   FileList& files = m.controls.Files;
   // The last loaded cell loses its highlight unless it was rejected.
   if (m.currentSlot != -1 && m.currentSlit != -1) {
@@ -103,22 +103,23 @@ bool FilesClick(Model& m, Operator& op) {
   }
   if (files.selected < 0 || files.selected >= static_cast<int>(files.names.size())) {
     op.Warning("No scan file is selected.");
-    return false;
+    return Failure{"No scan file is selected."};
   }
   const std::string name = files.names[files.selected];
   const std::string path =
       (fs::path(files.directory.empty() ? "." : files.directory) / name).string();
 
   LineScan record;  // the working record; stored only when the read succeeds
-  if (!ReadScanFile(m, op, path, record)) return false;
+  if (Result<void> read = ReadScanFile(m, op, path, record); !read) return read;
 
   const int slot = FindSlot(m, record.wavelength);
   if (slot == 0) {
-    op.Warning(
-        Format("Cannot store the scan file %s: all %d line slots are in use, and its "
-               "wavelength %.3f is not one of them.",
-               name.c_str(), kUsedSlots, record.wavelength));
-    return false;
+    const std::string why = Format(
+        "Cannot store the scan file %s: all %d line slots are in use, and its "
+        "wavelength %.3f is not one of them.",
+        name.c_str(), kUsedSlots, record.wavelength);
+    op.Warning(why);
+    return Failure{why};
   }
   if (slot > m.lineCount) m.lineCount = slot;
   m.currentSlot = slot;
@@ -139,7 +140,7 @@ bool FilesClick(Model& m, Operator& op) {
   m.controls.SlotLabels[slot].text =
       FormatPicture(slot, "00") + ":" + FormatPicture(record.wavelength, "####.00");
   ShowScan(m, record);
-  return true;
+  return {};
 }
 
 void LoadListedFiles(Model& m, Operator& op,
@@ -147,7 +148,7 @@ void LoadListedFiles(Model& m, Operator& op,
   const std::vector<std::string> names = m.controls.Files.names;
   for (std::size_t i = 0; i < names.size(); ++i) {
     m.controls.Files.selected = static_cast<int>(i);
-    const bool stored = FilesClick(m, op);
+    const bool stored = FilesClick(m, op).ok();
     if (loaded) loaded(names[i], stored);
   }
 }

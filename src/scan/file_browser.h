@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/error.h"
 #include "shell/model.h"
 #include "shell/operator.h"
 
@@ -19,9 +20,9 @@ void RefreshFileList(Model& m);
 bool SelectFile(Model& m, const std::string& name);
 
 // Loads the file selected in the file list: reads it, finds its line slot by wavelength and its
-// slit, stores it in the scan table, marks and labels its cell and draws it. Returns whether the
-// scan was stored.
-bool FilesClick(Model& m, Operator& op);
+// slit, stores it in the scan table, marks and labels its cell and draws it. A scan that is not
+// stored is refused with a warning, and the failure says why in the same words.
+Result<void> FilesClick(Model& m, Operator& op);
 
 // Loads every file of the list in the list's order, exactly as clicking each one. `loaded`, when
 // given, hears after each file whether it was stored.

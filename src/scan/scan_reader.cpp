@@ -22,6 +22,12 @@ namespace {
 
 constexpr double kDeadTime = 3.5e-8;  // detector dead time in seconds per count
 
+// A scan refused: the operator is told why, and so is the caller.
+Failure Refuse(Operator& op, const std::string& why) {
+  op.Warning(why);
+  return Failure{why};
+}
+
 // Whitespace-separated tokens of a text, with the line ends kept for the header's skipped lines.
 class TokenStream {
  public:
@@ -119,7 +125,7 @@ HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) 
   std::string text;
   try {
     text = ReadRegularFile(headerPath.string(), kHeaderFileLimit);
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     why = e.what();
     return HeaderResult::Missing;
   }
@@ -182,8 +188,8 @@ struct ReaderState {
   }
 };
 
-bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
-                      bool& newTest);
+Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
+                              bool& newTest);
 
 }  // namespace
 
@@ -192,30 +198,30 @@ int ScanRowCount(const Model& m) {
   return n < 0 ? 0 : (n > kMaxScanRows ? kMaxScanRows : n);
 }
 
-bool ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record) {
+Result<void> ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record) {
   const ReaderState before(m);
   bool newTest = false;
-  if (!ReadScanFileInto(m, op, path, record, newTest)) {
+  if (Result<void> read = ReadScanFileInto(m, op, path, record, newTest); !read) {
     before.Restore(m);
-    return false;
+    return read;
   }
   // The operator chose to start a new test with this scan of another instrument: the old test
   // goes only now that the scan is known to be usable.
   if (newTest) ClearClick(m);
-  return true;
+  return {};
 }
 
 namespace {
 
-bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
-                      bool& newTest) {
+Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
+                              bool& newTest) {
   const fs::path file(path);
   const std::string name = file.filename().string();
   const std::string extension = file.extension().string();  // with its dot
   if (name.size() < 3 || extension.size() < 2 || file.stem().string().size() < 3) {
-    op.Warning("Cannot read the scan file " + name +
-               ": a scan file name needs at least three characters before its extension.");
-    return false;
+    return Refuse(op,
+                  "Cannot read the scan file " + name +
+                      ": a scan file name needs at least three characters before its extension.");
   }
 
   m.instrumentNumber = extension.substr(1);
@@ -239,12 +245,11 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
       }
       break;
     case HeaderResult::Bad:
-      op.Warning("Cannot read the header file dsp" + extension +
-                 ": its cal step and zero step are not two whole numbers.");
-      return false;
+      return Refuse(op, "Cannot read the header file dsp" + extension +
+                            ": its cal step and zero step are not two whole numbers.");
     case HeaderResult::OutOfRange:
-      op.Warning("Cannot use the header file " + headerPath.filename().string() + ": " + why + ".");
-      return false;
+      return Refuse(
+          op, "Cannot use the header file " + headerPath.filename().string() + ": " + why + ".");
   }
 
   // Instrument check: every scan of a test comes from one instrument.
@@ -258,7 +263,7 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
           newTest = true;
           break;
         case InstrumentAnswer::Cancel:
-          return false;
+          return Failure{};  // the operator's choice: nothing to tell
       }
     }
     m.previousExtension = extension;
@@ -268,26 +273,24 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
   std::string text;
   try {
     text = ReadRegularFile(path, kScanFileLimit);
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
     // A file that is not there says so in words; a folder, a special or an oversize file gets
     // the reader's reason.
     std::error_code ec;
     const bool missing = fs::symlink_status(file, ec).type() == fs::file_type::not_found;
-    op.Warning("Cannot read the scan file " + name + ": " +
-               (missing ? OpenFailure(file) : e.what()) + ".");
-    return false;
+    return Refuse(op, "Cannot read the scan file " + name + ": " +
+                          (missing ? OpenFailure(file) : e.what()) + ".");
   }
   TokenStream tokens(text);
 
   const auto wavelengthToken = tokens.Next();
   const auto wavelength = wavelengthToken ? ParseReal(*wavelengthToken) : std::nullopt;
   if (!wavelength) {
-    op.Warning("Cannot read the scan file " + name + ": it does not begin with a wavelength.");
-    return false;
+    return Refuse(op,
+                  "Cannot read the scan file " + name + ": it does not begin with a wavelength.");
   }
   if (*wavelength > 7000 || *wavelength < 2600) {
-    op.Warning("Bad data.");
-    return false;
+    return Refuse(op, "Bad data.");
   }
   record.wavelength = static_cast<float>(*wavelength);
 
@@ -300,17 +303,15 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
     const auto stepToken = tokens.Next();
     const auto countToken = stepToken ? tokens.Next() : std::nullopt;
     if (!countToken) {
-      op.Warning(Format("Cannot read the scan file %s: it ends after %d of its %d rows.",
-                        name.c_str(), i - 1, n));
-      return false;
+      return Refuse(op, Format("Cannot read the scan file %s: it ends after %d of its %d rows.",
+                               name.c_str(), i - 1, n));
     }
     const auto step = ParseInteger(*stepToken);
     const auto count = ParseReal(*countToken);
     if (!step || !count) {
       const std::string& bad = !step ? *stepToken : *countToken;
-      op.Warning(Format("Cannot read the scan file %s: '%s' in row %d is not a number.",
-                        name.c_str(), bad.c_str(), i));
-      return false;
+      return Refuse(op, Format("Cannot read the scan file %s: '%s' in row %d is not a number.",
+                               name.c_str(), bad.c_str(), i));
     }
     long long s = *step;
     if (s < 0) {
@@ -325,8 +326,7 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
     }
     const double k = *count;
     if (k > 1e8 || k < 0) {
-      op.Warning("Counts out of limits.");
-      return false;
+      return Refuse(op, "Counts out of limits.");
     }
     rows.step[i] = static_cast<int>(s);
     rows.counts[i] = k;
@@ -339,9 +339,8 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
   // which only the trailer gets right.
   const char slit = TrailerSlit(tokens.Rest()).value_or(name[2]);
   if (slit < '0' || slit > '5') {
-    op.Warning(Format("Cannot use the scan file %s: its slit '%c' is not one of 0 to 5.",
-                      name.c_str(), slit));
-    return false;
+    return Refuse(op, Format("Cannot use the scan file %s: its slit '%c' is not one of 0 to 5.",
+                             name.c_str(), slit));
   }
   record.slitText = slit;
 
@@ -355,8 +354,7 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
     // counts: a detector cannot record more. Above that the iteration runs away to enormous or
     // infinite counts, so such a row is as unusable as a count beyond the limits.
     if (c * kDeadTime * std::exp(1.0) > 1.0) {
-      op.Warning("Counts out of limits.");
-      return false;
+      return Refuse(op, "Counts out of limits.");
     }
     double t = c;
     for (int pass = 0; pass < 8; ++pass) t = c * std::exp(t * kDeadTime);
@@ -365,7 +363,7 @@ bool ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan&
   }
 
   FindLineCentre(rows, record);
-  return true;
+  return {};
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ struct Model {
   Controls controls;
 };
 
-// The cal step of the `CalStep` field (a whole number; a ConversionError otherwise) minus the cal
+// The cal step of the `CalStep` field (a whole number; a conversion error otherwise) minus the cal
 // step in force when the scans were recorded: the shift between the instrument's present step
 // scale and that of the scans.
 int StepCorrection(const Model& m);

@@ -71,20 +71,22 @@ std::vector<std::string> StaleIn(const std::string& directory) {
 }
 
 // The lock of one directory, taken within kLockWait; the temporary files of killed saves in it
-// are removed once it is held. Throws FileError naming `fileForMessage` when it cannot be taken.
+// are removed once it is held. Throws a file error naming `fileForMessage` when it cannot be taken.
 platform::File LockDirectory(const std::string& directory, const std::string& fileForMessage) {
   platform::File lock;
   if (const auto error = platform::OpenDirectory(directory, lock))
-    throw FileError("Cannot create the file " + fileForMessage + ": " + error.message(),
-                    fileForMessage);
+    throw Error(ErrorKind::File,
+                "Cannot create the file " + fileForMessage + ": " + error.message(),
+                fileForMessage);
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   for (;;) {
     const platform::LockResult result = platform::TryLock(lock);
     if (result != platform::LockResult::Busy) break;  // locked, or a file system without locks
     if (std::chrono::steady_clock::now() > deadline)
-      throw FileError("Cannot save into " + directory +
-                          ": another save into that directory has not finished within 10 s.",
-                      fileForMessage);
+      throw Error(ErrorKind::File,
+                  "Cannot save into " + directory +
+                      ": another save into that directory has not finished within 10 s.",
+                  fileForMessage);
     std::this_thread::sleep_for(kPoll);
   }
   for (const std::string& path : StaleIn(directory)) platform::RemoveFile(path);
@@ -125,9 +127,9 @@ bool NamesStandardOutput(const std::string& path) {
 
 ResolvedTarget ResolveTarget(const std::string& path) {
   if (NamesStandardOutput(path)) return {TargetKind::StandardOutput, "-"};
-  if (path.empty()) throw FileError("Cannot write a file without a name.");
+  if (path.empty()) throw Error(ErrorKind::File, "Cannot write a file without a name.");
   const auto refuse = [&](const std::string& why) {
-    return FileError("Cannot write the file " + path + ": " + why);
+    return Error(ErrorKind::File, "Cannot write the file " + path + ": " + why);
   };
   fs::path current(path);
   for (int hops = 0;; ++hops) {
@@ -161,7 +163,7 @@ ResolvedTarget ResolveTarget(const std::string& path) {
 std::optional<std::string> SameFileKey(const std::string& path) {
   try {
     return KeyOf(ResolveTarget(path));
-  } catch (const FileError&) {
+  } catch (const Error&) {
     // A directory or a device that is no output: still a file that outputs can collide on.
   }
   platform::Node node;
@@ -186,13 +188,14 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
   output->delivery = delivery;
   try {
     output->target = ResolveTarget(path);
-  } catch (const FileError& e) {
-    throw FileError(e.what(), path);
+  } catch (const Error& e) {
+    throw Error(ErrorKind::File, e.what(), path);
   }
   const std::optional<std::string> key = KeyOf(output->target);
   for (std::size_t j = 0; key && j < keys_.size(); ++j) {
     if (keys_[j] == key)
-      throw FileError(
+      throw Error(
+          ErrorKind::File,
           "Two files of the save would both be written to " +
               (output->target.kind == TargetKind::StandardOutput ? std::string("standard output")
                                                                  : path) +
@@ -214,13 +217,15 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
     }
     if (error) {
       output->temporary.clear();
-      throw FileError("Cannot create the file " + target.path + ": " + error.message(), path);
+      throw Error(ErrorKind::File, "Cannot create the file " + target.path + ": " + error.message(),
+                  path);
     }
   } else if (target.kind == TargetKind::Direct && delivery == Delivery::AsWritten) {
     if (const auto error = platform::OpenInPlace(target.path, kReaderWait, output->file)) {
       if (error == std::errc::no_such_device_or_address)
-        throw FileError("Cannot write " + target.path + ": nothing reads from that pipe.", path);
-      throw FileError("Cannot write " + target.path + ": " + error.message(), path);
+        throw Error(ErrorKind::File,
+                    "Cannot write " + target.path + ": nothing reads from that pipe.", path);
+      throw Error(ErrorKind::File, "Cannot write " + target.path + ": " + error.message(), path);
     }
   }
   outputs_.push_back(std::move(output));
@@ -230,7 +235,7 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
 
 void OutputSet::Write(std::size_t index, std::string_view bytes) {
   Output& output = *outputs_.at(index);
-  if (!output.failure.empty()) throw FileError(output.failure, output.name);
+  if (!output.failure.empty()) throw Error(ErrorKind::File, output.failure, output.name);
   const TargetKind kind = output.target.kind;
   if (output.delivery == Delivery::AfterCommit && kind != TargetKind::Replace) {
     output.held.append(bytes);
@@ -244,7 +249,7 @@ void OutputSet::Write(std::size_t index, std::string_view bytes) {
     output.failure = (kind == TargetKind::Replace ? "Cannot write the file " : "Cannot write ") +
                      output.target.path + ": " + error.message();
   }
-  if (!output.failure.empty()) throw FileError(output.failure, output.name);
+  if (!output.failure.empty()) throw Error(ErrorKind::File, output.failure, output.name);
 }
 
 void OutputSet::Discard() {
@@ -257,10 +262,10 @@ void OutputSet::Discard() {
 }
 
 void OutputSet::Commit() {
-  if (finished_) throw FileError("The files were already written or discarded.");
+  if (finished_) throw Error(ErrorKind::File, "The files were already written or discarded.");
   const auto fail = [&](const std::string& what, const Output& output) {
     Discard();
-    return FileError(what, output.name);
+    return Error(ErrorKind::File, what, output.name);
   };
   for (const auto& output : outputs_)
     if (!output->failure.empty()) throw fail(output->failure, *output);
@@ -292,7 +297,7 @@ void OutputSet::Commit() {
   for (const auto& [directory, first] : directories) {
     try {
       locks.push_back(LockDirectory(directory, first->name));
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
       throw fail(e.what(), *first);
     }
   }
@@ -317,16 +322,18 @@ void OutputSet::Commit() {
     const std::string what =
         "Cannot replace the file " + stopped.target.path + ": " + renamed.error.message() + ".";
     Discard();
-    if (done.empty()) throw FileError(what, stopped.name);
-    throw PartialSaveError(what + " These files were replaced before it: " + Joined(done) +
-                               "; it and the ones after it were not.",
-                           stopped.name);
+    if (done.empty()) throw Error(ErrorKind::File, what, stopped.name);
+    throw Error(ErrorKind::PartialSave,
+                what + " These files were replaced before it: " + Joined(done) +
+                    "; it and the ones after it were not.",
+                stopped.name);
   }
   for (std::size_t i = 0; i < locks.size(); ++i) {
     if (const auto error = platform::Sync(locks[i])) {
       Discard();
-      throw PartialSaveError("The files were replaced, but the directory " + directories[i].first +
-                             " could not be flushed to the disk: " + error.message() + ".");
+      throw Error(ErrorKind::PartialSave,
+                  "The files were replaced, but the directory " + directories[i].first +
+                      " could not be flushed to the disk: " + error.message() + ".");
     }
   }
   locks.clear();
@@ -359,9 +366,10 @@ void OutputSet::Commit() {
     output->held.clear();
     if (!failure.empty()) {
       Discard();
-      if (done.empty()) throw FileError(failure, output->name);
-      throw PartialSaveError(failure + " These files were saved before it: " + Joined(done) + ".",
-                             output->name);
+      if (done.empty()) throw Error(ErrorKind::File, failure, output->name);
+      throw Error(ErrorKind::PartialSave,
+                  failure + " These files were saved before it: " + Joined(done) + ".",
+                  output->name);
     }
     done.push_back(output->name);
   }

@@ -47,15 +47,15 @@ class OutputSet {
 
   // Adds an output and returns its number: resolves the name, refuses a name that reaches the
   // file of another output of the set, and creates its temporary file or opens it in place (a
-  // pipe waits 10 s for its reader). Throws FileError naming `path` when it cannot.
+  // pipe waits 10 s for its reader). Throws a file error naming `path` when it cannot.
   std::size_t Add(const std::string& path, Delivery delivery = Delivery::AsWritten);
 
-  // Appends bytes to an output. Throws FileError naming the output when they cannot be written;
+  // Appends bytes to an output. Throws a file error naming the output when they cannot be written;
   // the set can then only be discarded.
   void Write(std::size_t output, std::string_view bytes);
 
-  // Makes every output the new one, as above. Throws FileError naming the file that failed
-  // (nothing changed) or PartialSaveError (the message says which files were replaced).
+  // Makes every output the new one, as above. Throws a file error naming the file that failed
+  // (nothing changed) or a partial-save error (the message says which files were replaced).
   void Commit();
 
   // Removes the temporary files and closes the outputs written in place.

@@ -24,12 +24,12 @@ int ToInteger(const std::string& text) {
     v.remove_prefix(1);
     if (!v.empty() && (v.front() == '-' || v.front() == '+')) v = {};
   }
-  if (v.empty()) throw ConversionError("'" + text + "' is not a valid integer value");
+  if (v.empty()) throw Error(ErrorKind::Conversion, "'" + text + "' is not a valid integer value");
   long long value = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
   if (ec != std::errc() || end != v.data() + v.size() || value > std::numeric_limits<int>::max() ||
       value < std::numeric_limits<int>::min())
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw Error(ErrorKind::Conversion, "'" + text + "' is not a valid integer value");
   return static_cast<int>(value);
 }
 
@@ -44,12 +44,12 @@ double ToDecimal(const std::string& text) {
     if (std::isdigit(static_cast<unsigned char>(ch)))
       digits = true;
     else if (!(ch == '.' || ch == '-' || ch == '+' || ch == 'e' || ch == 'E'))
-      throw ConversionError("'" + text + "' is not a valid floating point value");
+      throw Error(ErrorKind::Conversion, "'" + text + "' is not a valid floating point value");
   }
   double value = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
   if (!digits || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value))
-    throw ConversionError("'" + text + "' is not a valid floating point value");
+    throw Error(ErrorKind::Conversion, "'" + text + "' is not a valid floating point value");
   return value;
 }
 

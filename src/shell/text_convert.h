@@ -1,17 +1,13 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
-// Conversion of the texts of the window's fields into numbers, made where and when a value is
-// used. A text that does not convert stops the command in progress with a ConversionError whose
-// message names the text.
-namespace gc {
+#include "shell/error.h"
 
-class ConversionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Conversion of the texts of the window's fields into numbers, made where and when a value is
+// used. A text that does not convert stops the command in progress with an Error of kind
+// Conversion whose message names the text.
+namespace gc {
 
 // A whole number: optional blanks, an optional sign, decimal digits, optional blanks.
 int ToInteger(const std::string& text);

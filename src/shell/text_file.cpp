@@ -25,20 +25,21 @@ void TextFileWriter::Commit() {
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {
   std::string bytes;
   const platform::ReadOutcome read = platform::ReadRegular(path, limit, bytes);
-  if (read.error) throw FileError(read.error.message());
+  if (read.error) throw Error(ErrorKind::File, read.error.message());
   if (read.kind != platform::NodeKind::Regular)
-    throw FileError(std::string("it is ") + KindName(read.kind) + ", not a regular file");
+    throw Error(ErrorKind::File,
+                std::string("it is ") + KindName(read.kind) + ", not a regular file");
   if (read.tooLarge)
-    throw FileError("it holds more than the " + std::to_string(limit) +
-                    " bytes that such a file may hold");
+    throw Error(ErrorKind::File, "it holds more than the " + std::to_string(limit) +
+                                     " bytes that such a file may hold");
   return bytes;
 }
 
 std::string ReadWholeFile(const std::string& path) {
   try {
     return ReadRegularFile(path, std::numeric_limits<std::size_t>::max() / 2);
-  } catch (const FileError& e) {
-    throw FileError("Cannot open the file " + path + ": " + e.what());
+  } catch (const Error& e) {
+    throw Error(ErrorKind::File, "Cannot open the file " + path + ": " + e.what());
   }
 }
 

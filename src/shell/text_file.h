@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shell/error.h"
 
 // Writing and reading the program's files.
 //
@@ -19,22 +20,8 @@
 // a symbolic link keeps the link: the file it points to gets the new content.
 namespace gc {
 
-class FileError : public std::runtime_error {
- public:
-  explicit FileError(const std::string& what, std::string file = {})
-      : std::runtime_error(what), file_(std::move(file)) {}
-  // The name of the file of a set that failed, as the set gave it; empty when not known.
-  const std::string& file() const { return file_; }
-
- private:
-  std::string file_;
-};
-
-// A save that stopped after some of its files were replaced; the message says which.
-class PartialSaveError : public FileError {
- public:
-  using FileError::FileError;
-};
+// The name under which the drawing layer and the campaign still catch the file layer's errors.
+using FileError = Error;
 
 // One file of a save: its name and its bytes exactly as they go into it.
 struct FileContent {
@@ -59,12 +46,12 @@ struct ResolvedTarget {
 // Whether the name stands for standard output: "-", /dev/stdout, /dev/fd/1, /proc/self/fd/1.
 bool NamesStandardOutput(const std::string& path);
 
-// What a target name stands for. Throws FileError for a directory, a block device and a chain of
+// What a target name stands for. Throws a file error for a directory, a block device and a chain of
 // symbolic links that does not end.
 ResolvedTarget ResolveTarget(const std::string& path);
 
 // Writes the set of files by the rules above; `standardOutput` takes the file named "-". Throws
-// FileError naming the file and the reason when the set cannot be written; unless the message
+// a file error naming the file and the reason when the set cannot be written; unless the message
 // says otherwise, nothing was changed. Two names of the set that reach the same file are refused
 // before anything is written.
 void WriteFileSet(const std::vector<FileContent>& files, std::ostream& standardOutput);
@@ -100,11 +87,11 @@ inline constexpr std::size_t kScanFileLimit = 1 << 20;     // a scan file is abo
 inline constexpr std::size_t kHeaderFileLimit = 64 << 10;  // a header file about 100 bytes
 inline constexpr std::size_t kDcfFileLimit = 1 << 20;      // a constants file about 1.5 KB
 
-// Reads a regular file of at most `limit` bytes. Throws FileError with the reason (missing,
+// Reads a regular file of at most `limit` bytes. Throws a file error with the reason (missing,
 // not a regular file, too large, unreadable) otherwise; never waits on a pipe or device.
 std::string ReadRegularFile(const std::string& path, std::size_t limit);
 
-// Reads a whole regular file (no size limit beyond memory); throws FileError when it cannot.
+// Reads a whole regular file (no size limit beyond memory); throws a file error when it cannot.
 std::string ReadWholeFile(const std::string& path);
 
 }  // namespace gc

@@ -63,7 +63,7 @@ struct CalibrationUncertainty {
 };
 
 // The figures of the last processing run (the mode it was made in). A ZERO, CalStep, StepRange
-// or O3T text that does not convert raises its ConversionError, as the summary does.
+// or O3T text that does not convert raises its conversion error, as the summary does.
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m);
 
 // The six wavelengths of a processed model's calibration at `step` and their covariance, as one

@@ -112,7 +112,8 @@ TEST(AbsorptionSummary, BadTextsStopItBeforeAnyLine) {
     m.controls.CalStep.text = k.calStep;
     m.controls.O3T.text = k.o3t;
     test::ScriptedOperator op;
-    EXPECT_THROW(AbsorptionSummary(m, op), ConversionError) << k.zero << k.calStep << k.o3t;
+    EXPECT_EQ(test::KindThrown([&] { AbsorptionSummary(m, op); }), ErrorKind::Conversion)
+        << k.zero << k.calStep << k.o3t;
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
   }
 }

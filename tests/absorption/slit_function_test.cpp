@@ -8,6 +8,7 @@
 
 #include "absorption/cross_section_tables.h"
 #include "shell/text_convert.h"
+#include "support/test_support.h"
 
 namespace gc {
 namespace {
@@ -132,7 +133,7 @@ TEST(ReadOzoneSettings, FollowsTheRadioButtonsAndConvertsTheTemperatureAlways) {
 
   m.controls.BassNPaur.checked = true;
   m.controls.O3T.text = "cold";
-  EXPECT_THROW(ReadOzoneSettings(m), ConversionError);
+  EXPECT_EQ(test::KindThrown([&] { ReadOzoneSettings(m); }), ErrorKind::Conversion);
 }
 
 }  // namespace

@@ -478,10 +478,9 @@ TEST(Campaign, OutputsThatReachOneFileAreRefusedBeforeAnyWork) {
     EXPECT_EQ(result.out, "") << c.what;
     EXPECT_NE(result.err.find("would both be written to"), std::string::npos)
         << c.what << result.err;
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(d / "out")) left.push_back(e.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"link.csv", "old.csv", "sub"})) << c.what;
+    EXPECT_EQ(test::DirectoryNames(d / "out"),
+              (std::vector<std::string>{"link.csv", "old.csv", "sub"}))
+        << c.what;
     EXPECT_EQ(ReadWholeFile(old), "old");
   }
 

@@ -62,11 +62,9 @@ std::string PdfText(const fs::path& pdf) {
 // Every file below `root` by its relative name: its bytes, or the text of a PDF.
 std::map<std::string, std::string> Contents(const fs::path& root) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = fs::relative(entry.path(), root).string();
-    files[name] = entry.path().extension() == ".pdf" ? PdfText(entry.path())
-                                                     : ReadWholeFile(entry.path().string());
+  for (const std::string& name : test::RegularFilesBelow(root)) {
+    const fs::path path = root / name;
+    files[name] = path.extension() == ".pdf" ? PdfText(path) : ReadWholeFile(path.string());
   }
   return files;
 }

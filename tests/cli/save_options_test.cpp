@@ -35,13 +35,6 @@ ProcessOptions Sample() {
   return o;
 }
 
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> Lines(const fs::path& file) {
   std::istringstream in(ReadWholeFile(file.string()));
   std::vector<std::string> lines;
@@ -61,7 +54,7 @@ TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
   o.json = (dir.path() / "run.json").string();
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FilesIn(dir.path()),
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
             (std::vector<std::string>{"dcf19108.185", "dcf19108.185.dwl", "lf19108.185",
                                       "lf19108.185.dat", "run.json"}));
   const auto dcf = Lines(dir.path() / "dcf19108.185");
@@ -99,7 +92,7 @@ TEST(SaveOptions, CubicRunWritesFiveFiles) {
   o.stepRange = {"5"};
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FilesIn(dir.path()),
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
             (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cubic", "dcf19108.185.dwl",
                                       "lf19108.185", "lf19108.185.dat"}));
   EXPECT_EQ(Lines(dir.path() / "dcf19108.185").size(), 40u);
@@ -118,7 +111,8 @@ TEST(SaveOptions, OutWritesTheReportsIntoTheDirectory) {
     o.out = (dir.path() / name).string();
     const CommandResult run = Process(o);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(FilesIn(dir.path() / name), (std::vector<std::string>{"lf", "lf.dat"})) << name;
+    EXPECT_EQ(test::DirectoryNames(dir.path() / name), (std::vector<std::string>{"lf", "lf.dat"}))
+        << name;
   }
 }
 
@@ -127,7 +121,7 @@ TEST(SaveOptions, NoSaveWithoutDcfOrOut) {
   ProcessOptions o = Sample();
   o.json = (dir.path() / "run.json").string();
   ASSERT_EQ(Process(o).status, 0);
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"run.json"});
+  EXPECT_EQ(test::DirectoryNames(dir.path()), std::vector<std::string>{"run.json"});
   EXPECT_TRUE(nlohmann::json::parse(ReadWholeFile(o.json))["savedFiles"].empty());
 }
 
@@ -141,7 +135,7 @@ TEST(SaveOptions, FailedSaveExitsWithOne) {
   const CommandResult failed = Process(o);
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("Warning! "), std::string::npos) << failed.err;
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lf19108.185"});
+  EXPECT_EQ(test::DirectoryNames(dir.path()), std::vector<std::string>{"lf19108.185"});
 
   // A constants file that cannot be written: the reason, not the window's hint to choose
   // another name, which nobody can at the console.

@@ -231,9 +231,9 @@ TEST_F(DcfChoosers, FilesWithoutTheConstantsLayoutAreRefused) {
     EXPECT_EQ(m.dcf1.c, before.dcf1.c);
     EXPECT_EQ(m.dcf2Name, good);
   }
-  std::string problem;
-  EXPECT_FALSE(LoadOldDcf(m, cases[4].path, &problem));
-  EXPECT_EQ(problem, op.warnings[0]);
+  const Result<std::string> refused = LoadOldDcf(m, cases[4].path);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), op.warnings[0]);
 }
 
 TEST_F(DcfChoosers, ClearForgetsTheOldFileUntilTheNextChoice) {
@@ -252,7 +252,7 @@ TEST_F(DcfChoosers, ATypedRelativeNameIsStoredAsItsFullPath) {
   const std::string path = WriteDcf("dcf.185", SampleConstants());
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  const bool loaded = LoadComparisonFile(m, ComparisonFile::Second, "./dcf.185");
+  const bool loaded = LoadComparisonFile(m, ComparisonFile::Second, "./dcf.185").ok();
   std::filesystem::current_path(cwd);
   EXPECT_TRUE(loaded);
   EXPECT_EQ(m.dcf2Name, path);

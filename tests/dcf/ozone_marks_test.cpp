@@ -152,7 +152,7 @@ TEST(MarkLinesForOzone, ATextThatIsNotAWholeNumberStopsBeforeAnythingChanges) {
     (std::string(field) == "ZERO" ? m.controls.ZERO : m.controls.CalStep).text = "13.5";
     m.scanTable.at(1, 1).wavelength = 2500;
     for (int slot = 1; slot <= 5; ++slot) GridBox(m, 1, slot).checked = true;
-    EXPECT_THROW(MarkLinesForOzone(m), ConversionError) << field;
+    EXPECT_EQ(test::KindThrown([&] { MarkLinesForOzone(m); }), ErrorKind::Conversion) << field;
     EXPECT_EQ(m.ozoneMarkState, 0);
     EXPECT_EQ(m.controls.btnMarkForOzone.caption, "MK O3");
     EXPECT_TRUE(GridBox(m, 1, 1).checked);

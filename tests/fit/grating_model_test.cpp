@@ -33,7 +33,8 @@ TEST(TransferWavelength, RefusesWavelengthsAndCorrectionsOutsideTheModel) {
     try {
       TransferWavelength(lambda, 2, 4, p, 0);
       ADD_FAILURE() << lambda << " with correction " << p << " was carried";
-    } catch (const GratingModelError& e) {
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::GratingModel);
       const std::string what = e.what();
       EXPECT_NE(what.find("outside the grating model's range"), std::string::npos) << what;
       EXPECT_NE(what.find("slit 2 to slit 4"), std::string::npos) << what;
@@ -78,12 +79,13 @@ TEST(JointDispersionFit, LinesOfOneSlitGiveTheOthersFromTheModel) {
 }
 
 TEST(JointDispersionFit, RefusesTooFewLines) {
-  EXPECT_THROW(JointDispersionFit({}, 3, 10), MatrixError);
+  EXPECT_EQ(test::KindThrown([&] { JointDispersionFit({}, 3, 10); }), ErrorKind::Matrix);
   try {
     JointDispersionFit({{0, 1, 3000.0, 1000.0}, {1, 1, 3000.0, 1500.0}, {2, 1, 3000.0, 2100.0}}, 3,
                        10);
     ADD_FAILURE() << "no error";
-  } catch (const MatrixError& e) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Matrix);
     EXPECT_NE(std::string(e.what()).find("fewer rows than columns"), std::string::npos);
   }
 }

@@ -22,10 +22,12 @@ TEST(LeastSquares, RefusesFewerRowsThanColumns) {
   try {
     SolveLeastSquares(Powers({1000.0, 2000.0}, 3), {3000.0, 3070.0});
     ADD_FAILURE() << "no error";
-  } catch (const MatrixError& e) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Matrix);
     EXPECT_NE(std::string(e.what()).find("fewer rows than columns"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(SolveLeastSquares(DesignMatrix(0, 2), {}), MatrixError);
+  EXPECT_EQ(test::KindThrown([&] { SolveLeastSquares(DesignMatrix(0, 2), {}); }),
+            ErrorKind::Matrix);
 }
 
 TEST(LeastSquares, KeepsTheSquareTermOfARealSizeDispersionFit) {

@@ -279,13 +279,15 @@ TEST_F(PerSlitFit, JointCubicWithoutLinesLeavesEmptyMemoLines) {
 TEST_F(PerSlitFit, ErrorsStopTheFit) {
   PutAllSlits(4);
   m.controls.CalStep.text = "13.8";
-  EXPECT_THROW(FitSlitPolynomials(m, op, FitMode::Quadratic), ConversionError);
+  EXPECT_EQ(test::KindThrown([&] { FitSlitPolynomials(m, op, FitMode::Quadratic); }),
+            ErrorKind::Conversion);
 
   // In the cubic mode there is no minimum, and a single line cannot give a straight line.
   m.controls.CalStep.text = "138";
   m.controls.NewDsp.checked = true;
   for (int slot = 2; slot <= 4; ++slot) GridBox(m, 3, slot).checked = false;
-  EXPECT_THROW(FitSlitPolynomials(m, op, FitMode::Resolution), MatrixError);
+  EXPECT_EQ(test::KindThrown([&] { FitSlitPolynomials(m, op, FitMode::Resolution); }),
+            ErrorKind::Matrix);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(DeriveQuadratic, KeepsAQuadraticAndLeavesEntryThree) {
   p.derivedQuadratic[0][3] = 7.0;
   DeriveQuadratic(p, 0);
   for (int i = 0; i < 3; ++i)
-    ExpectClose(p.derivedQuadratic[0][i], p.dispersion[0][i], 1e-12 * std::fabs(2900.0));
+    ExpectClose(p.derivedQuadratic[0][i], p.dispersion[0][i], test::Tolerance::Relative(1e-12));
   EXPECT_EQ(p.derivedQuadratic[0][3], 7.0);
 }
 
@@ -69,7 +69,8 @@ TEST(StepAtWavelength, RefusesAWavelengthBeyondTheTurningPoint) {
   try {
     StepAtWavelength(row, 3200.0, 4);
     ADD_FAILURE() << "no error";
-  } catch (const GratingModelError& e) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::GratingModel);
     const std::string what = e.what();
     EXPECT_NE(what.find("3200.000"), std::string::npos) << what;
     EXPECT_NE(what.find("slit 4"), std::string::npos) << what;

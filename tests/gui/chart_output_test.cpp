@@ -38,6 +38,20 @@ void WriteDcf(const QString& path, double c0, double c1, double c2) {
                QByteArray::number(c1, 'g', 12) + '\n' + QByteArray::number(c2, 'g', 12) + '\n');
 }
 
+// Two constants files half an Angstrom apart, and compare's options to draw them to a bitmap.
+struct ConstantsPair {
+  QTemporaryDir dir;
+  QString first = dir.filePath("dcf1.185"), second = dir.filePath("dcf2.185");
+  QString bmp = dir.filePath("diff.bmp");
+  ConstantsPair() {
+    WriteDcf(first, 2900.5, 0.0705, -1.1e-7);
+    WriteDcf(second, 2900.0, 0.0705, -1.1e-7);
+  }
+  gc::CompareOptions Options() const {
+    return {first.toStdString(), second.toStdString(), bmp.toStdString(), true, false};
+  }
+};
+
 int PdfPages(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return -1;
@@ -118,15 +132,11 @@ class ChartOutputTest : public QObject {
   }
 
   void comparisonBitmapAsCompareDrawsIt() {
-    QTemporaryDir dir;
-    const QString first = dir.filePath("dcf1.185"), second = dir.filePath("dcf2.185");
-    WriteDcf(first, 2900.5, 0.0705, -1.1e-7);
-    WriteDcf(second, 2900.0, 0.0705, -1.1e-7);
-    const QString bmp = dir.filePath("diff.bmp");
+    const ConstantsPair pair;
+    const QString &first = pair.first, &bmp = pair.bmp;
+    const QTemporaryDir& dir = pair.dir;
     std::ostringstream err;
-    QCOMPARE(gc::RenderComparison(
-                 {first.toStdString(), second.toStdString(), bmp.toStdString(), true, false}, err),
-             0);
+    QCOMPARE(gc::RenderComparison(pair.Options(), err), 0);
     const QByteArray head = FileHead(bmp, 30);
     QCOMPARE(head.left(2), QByteArray("BM"));
     QCOMPARE(int(static_cast<unsigned char>(head[28])), 24);
@@ -148,17 +158,11 @@ class ChartOutputTest : public QObject {
 
   // compare's picture has its fixed size, whatever layout the window last saved.
   void comparisonPictureKeepsItsSizeWhateverTheWindowSaved() {
-    QTemporaryDir dir;
-    const QString first = dir.filePath("dcf1.185"), second = dir.filePath("dcf2.185");
-    WriteDcf(first, 2900.5, 0.0705, -1.1e-7);
-    WriteDcf(second, 2900.0, 0.0705, -1.1e-7);
-    const QString bmp = dir.filePath("diff.bmp");
+    const ConstantsPair pair;
     const auto drawnSize = [&] {
       std::ostringstream err;
-      if (gc::RenderComparison(
-              {first.toStdString(), second.toStdString(), bmp.toStdString(), true, false}, err))
-        return QSize();
-      return QImage(bmp).size();
+      if (gc::RenderComparison(pair.Options(), err)) return QSize();
+      return QImage(pair.bmp).size();
     };
     QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
     const QSize fixed(gc::kComparisonPictureWidth, gc::kComparisonPictureHeight);

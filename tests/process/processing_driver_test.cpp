@@ -305,7 +305,7 @@ TEST(ProcessClick, CubicModeFailures) {
     PutScan(m, 2, 2, 3100, 2300);
     PutScan(m, 3, 3, 3200, 2600);
     m.controls.NewDsp.checked = true;
-    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
     EXPECT_EQ(m.processedCubic, -1);
@@ -314,7 +314,7 @@ TEST(ProcessClick, CubicModeFailures) {
     Model m;
     ScriptedOperator op;
     m.controls.NewDsp.checked = true;
-    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
   }
   {  // A slit with a single selected scan: the joint fit is done, the width fit of that slit
      // stops the run before Save.
@@ -324,7 +324,7 @@ TEST(ProcessClick, CubicModeFailures) {
     m.controls.NewDsp.checked = true;
     for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
     SetGridChecked(m, 5, 3, true);
-    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
     EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
@@ -344,7 +344,7 @@ TEST(ProcessClick, CubicModeFailures) {
     EXPECT_TRUE(m.controls.Save.enabled);
     m.controls.NewDsp.checked = true;
     for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
-    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_EQ(m.processedCubic, -1);
   }
@@ -358,7 +358,7 @@ TEST(ProcessClick, CubicModeFailures) {
       for (int slot = 1; slot <= kUsedSlots; ++slot)
         SetGridChecked(m, slit, slot, slot == 1 && slit >= 1 && slit <= 3);
     m.controls.NewDsp.checked = true;
-    EXPECT_THROW(ProcessClick(m, op), MatrixError);
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
     for (const Memo& memo : m.controls.SlitMemos) EXPECT_TRUE(memo.lines.empty());
     EXPECT_TRUE(m.controls.Chart4.Get(SeriesId::ResidualByWavelength).points.empty());
   }

@@ -40,7 +40,7 @@ void ExpectGolden(const fs::path& actual, const std::string& goldenDir) {
   std::string want;
   try {
     want = ReadWholeFile(golden.string());
-  } catch (const FileError&) {
+  } catch (const Error&) {
     ADD_FAILURE() << "no golden file " << golden;
   }
   if (got == want) return;
@@ -52,13 +52,6 @@ void ExpectGolden(const fs::path& actual, const std::string& goldenDir) {
                 << RunCommand("diff -u '" + golden.string() + "' '" + kept.string() + "'");
 }
 
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
   TempDir dir;
   auto model = QuadraticRun();
@@ -66,8 +59,9 @@ TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"dcf12345.185", "dcf12345.185.dwl",
-                                                           "lf12345.185", "lf12345.185.dat"}));
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
+            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.dwl", "lf12345.185",
+                                      "lf12345.185.dat"}));
   for (const char* name : {"lf12345.185", "lf12345.185.dat", "dcf12345.185", "dcf12345.185.dwl"})
     ExpectGolden(dir.path() / name, "quadratic");
 }
@@ -79,7 +73,7 @@ TEST(GoldenFiles, CubicRunWritesFiveFiles) {
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
-  EXPECT_EQ(FilesIn(dir.path()),
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
             (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cubic", "dcf12345.185.dwl",
                                       "lf12345.185", "lf12345.185.dat"}));
   for (const char* name :

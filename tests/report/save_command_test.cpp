@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int LineCount(const fs::path& file) {
   const std::string text = ReadWholeFile(file.string());
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -123,7 +115,8 @@ TEST(SaveClick, WithoutNewCoefficientsWritesTheReportsOnly) {
   m->controls.DCFname.text = (dir.path() / "dcf1.185").string();
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf1.185", "lf1.185.dat"}));
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()),
+            (std::vector<std::string>{"lf1.185", "lf1.185.dat"}));
   EXPECT_TRUE(op.warnings.empty());
 }
 
@@ -133,7 +126,7 @@ TEST(SaveClick, EmptyNameWritesLfAndLfDatInTheCurrentDirectory) {
   auto m = QuadraticRun();
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf", "lf.dat"}));
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()), (std::vector<std::string>{"lf", "lf.dat"}));
 }
 
 TEST(SaveClick, SavingTwiceReplacesTheFiles) {
@@ -147,7 +140,7 @@ TEST(SaveClick, SavingTwiceReplacesTheFiles) {
   ASSERT_TRUE(SaveClick(*m, op, kSaveDate));
   const std::string second = ReadWholeFile((dir.path() / "lf1.185").string());
   EXPECT_LT(second.size(), first.size());  // one operational block instead of three
-  EXPECT_EQ(FilesIn(dir.path()),
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()),
             (std::vector<std::string>{"dcf1.185", "dcf1.185.dwl", "lf1.185", "lf1.185.dat"}));
 }
 
@@ -161,7 +154,7 @@ TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
   ChooseDcf(m, dir.path() / "dcf1.185");
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(m, op, kSaveDate));
-  for (const std::string& name : FilesIn(dir.path())) {
+  for (const std::string& name : test::RegularFilesBelow(dir.path())) {
     const std::string text = ReadWholeFile((dir.path() / name).string());
     EXPECT_EQ(text.find("inf"), std::string::npos) << name;
     EXPECT_EQ(text.find("nan"), std::string::npos) << name;
@@ -191,7 +184,7 @@ TEST(SaveClick, AFigureThatIsNotFiniteWritesNothing) {
   ASSERT_EQ(op.warnings.size(), 1u);
   EXPECT_NE(op.warnings[0].find("which is not a finite number"), std::string::npos)
       << op.warnings[0];
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"dcf1.185"});
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()), std::vector<std::string>{"dcf1.185"});
   EXPECT_EQ(ReadWholeFile(previous), "previous constants\r\n");
 }
 
@@ -219,10 +212,11 @@ TEST(SaveClick, BadTextStopsTheSaveBeforeAnyFileIsTouched) {
     try {
       SaveClick(*m, op, kSaveDate);
       ADD_FAILURE() << c.what << ": no conversion error";
-    } catch (const ConversionError& e) {
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Conversion);
       EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what;
     }
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"lf1.185"}) << c.what;
+    EXPECT_EQ(test::RegularFilesBelow(dir.path()), std::vector<std::string>{"lf1.185"}) << c.what;
     EXPECT_EQ(ReadWholeFile(previous), "previous report\r\n") << c.what;
   }
 }
@@ -235,19 +229,19 @@ TEST(SaveClick, CubicSettingChangedSinceProcessingRefusesNewCoefficients) {
   ScriptedOperator op;
   EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
   EXPECT_EQ(op.warnings, std::vector<std::string>{kProcessAgainFirst});
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 
   auto cubic = CubicRun();  // and the other way round
   ChooseDcf(*cubic, dir.path() / "dcf1.185");
   cubic->controls.NewDsp.checked = false;
   EXPECT_FALSE(SaveClick(*cubic, op, kSaveDate));
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 
   Model never;  // no processing run at all
   ChooseDcf(never, dir.path() / "dcf1.185");
   EXPECT_FALSE(SaveClick(never, op, kSaveDate));
   EXPECT_EQ(op.warnings.size(), 3u);
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 }
 
 TEST(SaveClick, NewCoefficientsWithoutANameWriteNothing) {
@@ -259,7 +253,7 @@ TEST(SaveClick, NewCoefficientsWithoutANameWriteNothing) {
   EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
   EXPECT_EQ(op.warnings,
             std::vector<std::string>{"Please choose a filename for the DCF file first."});
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 }
 
 TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
@@ -272,7 +266,7 @@ TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
   EXPECT_NE(op.warnings[0].find((dir.path() / "missing" / "lf1.185").string()), std::string::npos)
       << op.warnings[0];
   EXPECT_NE(op.warnings[0].find("Nothing was saved."), std::string::npos);
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 }
 
 // A constants file's name so long that its resolution file cannot be created while the reports
@@ -294,7 +288,7 @@ TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
   EXPECT_NE(op.warnings[0].find((dir.path() / name).string() + ".dwl"), std::string::npos)
       << op.warnings[0];
   EXPECT_NE(op.warnings[0].find(kChooseDcfNameFirst), std::string::npos);
-  EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()).size(), 1u);
   EXPECT_EQ(ReadWholeFile(previous), "previous report\r\n");
 }
 
@@ -305,7 +299,8 @@ TEST(SaveClick, ReportOfANameWithoutDcfIsNotTheConstantsFile) {
   InDirectory here(dir.path());
   ScriptedOperator op;
   EXPECT_TRUE(SaveClick(*m, op, kSaveDate));
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"lf", "lf.dwl", "lflf", "lflf.dat"}));
+  EXPECT_EQ(test::RegularFilesBelow(dir.path()),
+            (std::vector<std::string>{"lf", "lf.dwl", "lflf", "lflf.dat"}));
 }
 
 TEST(SaveClick, ConstantsFileCarriesThreeCoefficientsPerSlit) {

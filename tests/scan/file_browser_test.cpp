@@ -26,7 +26,7 @@ struct BrowserTest : ::testing::Test {
       dir.Write(name, ScanText(wavelength, Triangle(1000, 20, 1100, halfBase, 5000, 60)));
     ChangeDirectory(m, dir.path().string());
     EXPECT_TRUE(SelectFile(m, name)) << name;
-    return FilesClick(m, op);
+    return FilesClick(m, op).ok();
   }
   Model m;
   ScriptedOperator op;

@@ -37,8 +37,9 @@ TEST(FuzzRegression, ScanLoaderInputsLoadOrAreRefusedCleanly) {
     ASSERT_TRUE(SelectFile(m, "w12106.185"));
     bool stored = false;
     try {
-      stored = FilesClick(m, op);
-    } catch (const ConversionError&) {
+      stored = FilesClick(m, op).ok();
+    } catch (const Error& e) {
+      if (e.kind() != ErrorKind::Conversion) throw;
     }
     if (stored) {
       const LineScan& s = m.scanTable.at(m.currentSlit, m.currentSlot);

@@ -22,7 +22,7 @@ using test::Triangle;
 struct ReaderTest : ::testing::Test {
   ReaderTest() { m.controls.UpDown1.position = 20; }
   bool Read(const std::string& name, const std::string& text) {
-    return ReadScanFile(m, op, dir.Write(name, text), rec);
+    return ReadScanFile(m, op, dir.Write(name, text), rec).ok();
   }
   Model m;
   ScriptedOperator op;
@@ -74,8 +74,9 @@ TEST_F(ReaderTest, WithoutHeaderTheCalStepFieldIsTheScansCalStep) {
 
 TEST_F(ReaderTest, WithoutHeaderABadFieldIsAConversionError) {
   m.controls.ZERO.text = "26x9";
-  EXPECT_THROW(Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
-               ConversionError);
+  EXPECT_EQ(test::KindThrown(
+                [&] { Read("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))); }),
+            ErrorKind::Conversion);
 }
 
 TEST_F(ReaderTest, WavelengthAndCountLimits) {
@@ -217,8 +218,10 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
     ScriptedOperator o;
     const std::string path =
         c.text.empty() ? (d.path() / c.name).string() : d.Write(c.name, c.text);
-    EXPECT_FALSE(ReadScanFile(m, o, path, rec)) << c.what;
+    const Result<void> read = ReadScanFile(m, o, path, rec);
+    EXPECT_FALSE(read) << c.what;
     EXPECT_EQ(o.warnings, std::vector<std::string>{c.expected}) << c.what;
+    EXPECT_EQ(read.error(), c.expected) << c.what;
   }
 }
 
@@ -312,9 +315,11 @@ TEST_F(ReaderTest, HeaderStepsBeyondTheMicrometerRefuseTheScan) {
     TempDir d;
     d.Write("DSP.185", HeaderText(k.calStep, k.zero));
     LineScan scan;
-    const bool read = ReadScanFile(
-        fresh, person, d.Write("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
-        scan);
+    const bool read =
+        ReadScanFile(fresh, person,
+                     d.Write("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
+                     scan)
+            .ok();
     EXPECT_EQ(read, *k.why == 0) << k.calStep << " " << k.zero;
     if (read) continue;
     ASSERT_EQ(person.warnings.size(), 1u);

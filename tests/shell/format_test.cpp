@@ -98,12 +98,13 @@ TEST(TextConvert, BadTextIsAConversionErrorNamingIt) {
     try {
       ToInteger(bad);
       ADD_FAILURE() << "accepted " << bad;
-    } catch (const ConversionError& e) {
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Conversion);
       EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos);
     }
   }
   for (const char* bad : {"", "nan", "inf", "-infinity", "1.2.3", "4,5", "e5"})
-    EXPECT_THROW(ToDecimal(bad), ConversionError) << bad;
+    EXPECT_EQ(test::KindThrown([&] { ToDecimal(bad); }), ErrorKind::Conversion) << bad;
 }
 
 }  // namespace

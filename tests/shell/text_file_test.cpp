@@ -42,13 +42,6 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every kind of target with what it gets.
 TEST(WriteFile, EachKindOfTargetGetsTheBytesItsOwnWay) {
   test::TempDir dir;
@@ -100,11 +93,12 @@ TEST(WriteFile, EachKindOfTargetGetsTheBytesItsOwnWay) {
   try {
     WriteFile(d.string(), "x", std::cout);
     ADD_FAILURE() << "a directory was written";
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::File);
     EXPECT_NE(std::string(e.what()).find("a directory"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Names(d), (std::vector<std::string>{"absent", "dangling", "kept", "link", "new", "pipe",
-                                                "target"}));
+  EXPECT_EQ(test::DirectoryNames(d), (std::vector<std::string>{"absent", "dangling", "kept", "link",
+                                                               "new", "pipe", "target"}));
 }
 
 TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
@@ -117,14 +111,13 @@ TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
   try {
     WriteFileSet(set, std::cout);
     ADD_FAILURE() << "a file in a missing directory was written";
-  } catch (const PartialSaveError& e) {
-    ADD_FAILURE() << "a partial save: " << e.what();
-  } catch (const FileError& e) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::File) << e.what();  // not a partial save
     EXPECT_EQ(e.file(), set[2].path);
   }
   EXPECT_EQ(ReadWholeFile(first), "old first");
   EXPECT_EQ(ReadWholeFile(second), "old second");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(test::DirectoryNames(dir.path()), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
@@ -140,7 +133,11 @@ TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
   };
   for (const auto& c : cases) {
     std::ostringstream out;
-    EXPECT_THROW(WriteFileSet({{c.a, "one"}, {c.b, "two"}}, out), FileError) << c.b;
+    EXPECT_EQ(test::KindThrown([&] {
+                WriteFileSet({{c.a, "one"}, {c.b, "two"}}, out);
+              }),
+              ErrorKind::File)
+        << c.b;
     EXPECT_EQ(ReadWholeFile(real), "old") << c.b;
     EXPECT_EQ(out.str(), "") << c.b;
   }
@@ -164,7 +161,7 @@ TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), (std::vector<std::string>{reused, gone}));
 
   WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
-  std::vector<std::string> names = Names(dir.path());
+  std::vector<std::string> names = test::DirectoryNames(dir.path());
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], fs::path(fresh).filename());
   EXPECT_EQ(names[1], "lf1.185");
@@ -195,11 +192,12 @@ TEST(OutputSet, StreamsIntoPipesAndReplacesFilesOnlyAsAWholeSet) {
     EXPECT_STREQ(got, "row 1\n");
     EXPECT_EQ(ReadWholeFile(table), "old");
     // An output that cannot be written stops the set.
-    EXPECT_THROW(set.Add((dir.path() / "missing" / "plot.png").string()), FileError);
+    EXPECT_EQ(test::KindThrown([&] { set.Add((dir.path() / "missing" / "plot.png").string()); }),
+              ErrorKind::File);
   }
   ::close(reader);
   EXPECT_EQ(ReadWholeFile(table), "old");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"pipe", "table.csv"}));
+  EXPECT_EQ(test::DirectoryNames(dir.path()), (std::vector<std::string>{"pipe", "table.csv"}));
 
   // A new file of a set gets 0666 less the umask.
   const mode_t mask = ::umask(077);
@@ -267,7 +265,8 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     try {
       ReadRegularFile(c.path, c.limit);
       ADD_FAILURE() << c.path << " was read";
-    } catch (const FileError& e) {
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::File);
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }

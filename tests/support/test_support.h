@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/error.h"
 #include "support/scripted_operator.h"
 
 namespace gc::test {
@@ -23,11 +26,32 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Relative-or-absolute closeness with one shared rule: |a - b| <= tolerance.
-inline void ExpectClose(double actual, double expected, double tolerance,
-                        const std::string& what = "") {
-  EXPECT_NEAR(actual, expected, tolerance) << what;
-}
+// How close a figure must come: within `absolute`, or within `relative` times the size of the
+// figure expected, whichever allows more. A plain number is an absolute bound.
+struct Tolerance {
+  Tolerance(double absoluteBound) : absolute(absoluteBound) {}
+  static Tolerance Relative(double relativeBound) {
+    Tolerance t(0.0);
+    t.relative = relativeBound;
+    return t;
+  }
+  double absolute = 0;
+  double relative = 0;
+};
+
+// Relative-or-absolute closeness with one shared rule:
+// |actual - expected| <= max(absolute, relative * |expected|).
+void ExpectClose(double actual, double expected, Tolerance tolerance, const std::string& what = "");
+
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::filesystem::path& directory);
+// The regular files in a directory and its subdirectories by their paths from it, sorted.
+std::vector<std::string> RegularFilesBelow(const std::filesystem::path& directory);
+
+// The Error that `action` throws; nothing when it throws none.
+std::optional<Error> Thrown(const std::function<void()>& action);
+// The kind of the Error that `action` throws; nothing when it throws none.
+std::optional<ErrorKind> KindThrown(const std::function<void()>& action);
 
 // The fields of an absorption summary line, which are separated by two spaces.
 std::vector<std::string> SummaryFields(const std::string& line);
