@@ -206,7 +206,7 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   if (campaignCmd->parsed())
     return CheckOutput(RunCampaignCommand(campaign, hooks, std::cin, out, err), out, err);
   if (historyCmd->parsed())
-    return CheckOutput(RunHistoryCommand(history, std::cin, out, err), out, err);
+    return CheckOutput(RunHistoryCommand(history, hooks, std::cin, out, err), out, err);
   if (compareCmd->parsed()) return CheckOutput(RunCompareCommand(compare, hooks, err), out, err);
   return usage("", "COMMAND: missing; the commands are " + commands + ".");
 }

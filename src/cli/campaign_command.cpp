@@ -19,6 +19,7 @@
 #include "cli/drawing.h"
 #include "cli/output_names.h"
 #include "cli/processing_option_flags.h"
+#include "cli/test_list_options.h"
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
 #include "platform/terminal.h"
@@ -74,14 +75,7 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
       "campaign",
       "Process many dispersion test directories, each as `process` would, on worker threads, and "
       "summarise them.");
-  cmd->add_option("DIR", o.directories,
-                  "Test directories (required); patterns are expanded; - reads one directory per "
-                  "line from standard input, as the tests are run.")
-      ->type_name("DIR")
-      ->required();
-  cmd->add_flag("-0,--null", o.nullSeparated,
-                "The list on standard input (-) separates its directories by NUL bytes, as "
-                "find -print0 writes them. Default: one per line.");
+  AddTestListArguments(*cmd, o.directories, o.nullSeparated, "as the tests are run");
   AddProcessingOptions(*cmd, o.processing);
   cmd->add_option("--out", o.out,
                   "Save each test's reports into ROOT/<directory name>/; ROOT must exist. "
@@ -107,9 +101,7 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
                   "Draw the ozone sum per test against its date to FILE: .png or .svg (also "
                   ".bmp, .pdf). Default: none.")
       ->type_name("FILE");
-  cmd->add_option("--jobs", o.jobs,
-                  "Worker threads: a whole number from 1 to 256. Default: the number of cores.")
-      ->type_name("N");
+  AddJobsOption(*cmd, o.jobs);
   return cmd;
 }
 
@@ -120,9 +112,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     err << UsageLine("campaign", mistake) << '\n';
     return kUsageStatus;
   };
-  if (options.jobs != kDefaultJobs && (options.jobs < 1 || options.jobs > 256))
-    return refuse(
-        OptionMistake("--jobs", std::to_string(options.jobs), ExpectedWholeNumber(1, 256)));
+  if (const auto mistake = JobsMistake(options.jobs)) return refuse(*mistake);
   if (!options.plot.empty() && !ChartFormatOf(options.plot))
     return refuse(OptionMistake("--plot", options.plot,
                                 "the extension gives the picture's format: .png or .svg (also "
@@ -150,14 +140,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   // Every output of the call reaches a file of its own: the tables and the plot here, each
   // test's reports as the test is listed.
   OutputClaims claims;
-  for (const auto& [option, path] :
-       {std::pair<const char*, const std::string&>{"--csv", options.csv},
-        {"--json", options.json},
-        {"--plot", options.plot}}) {
-    if (path.empty()) continue;
-    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
-      return refuse(*clash);
-  }
+  if (const auto clash = ClaimOutputs(
+          claims, {{"--csv", options.csv}, {"--json", options.json}, {"--plot", options.plot}}))
+    return refuse(*clash);
 
   // The list of tests. Named in the arguments it is read whole and checked before any work; on
   // standard input (-) it is read as the tests run, and a test whose outputs would reach another

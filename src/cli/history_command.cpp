@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "cli/campaign_inputs.h"
@@ -16,8 +17,14 @@
 #include "cli/history_run.h"
 #include "cli/history_table.h"
 #include "cli/output_names.h"
+#include "cli/process_options.h"
 #include "cli/processing_option_flags.h"
+#include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
+#include "history/history_charts.h"
+#include "report/chart_format.h"
+#include "report/drawing_entries.h"
+#include "report/history_page.h"
 #include "shell/format.h"
 #include "shell/output_set.h"
 #include "shell/text_file.h"
@@ -29,14 +36,8 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
       "history",
       "Process every dispersion test of one or more instruments, each as `process` would, "
       "compare each test with the one before it and fit the drift of the wavelength scale.");
-  cmd->add_option("DIR", o.directories,
-                  "Test directories (required); patterns are expanded; - reads one directory per "
-                  "line from standard input, as the tests are run.")
-      ->type_name("DIR")
-      ->required();
-  cmd->add_flag("-0,--null", o.nullSeparated,
-                "The list on standard input (-) separates its directories by NUL bytes, as "
-                "find -print0 writes them. Default: one per line.");
+  AddTestListArguments(*cmd, o.directories, o.nullSeparated,
+                       "all of it before the first test runs");
   AddProcessingOptions(*cmd, o.processing);
   cmd->add_option("--csv", o.csv,
                   "Write one row per test and one per pair to FILE; - is standard output, and "
@@ -46,22 +47,27 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
                   "Write the history, per instrument its tests, pairs and drift, to FILE; - is "
                   "standard output, and the table then goes to standard error. Default: none.")
       ->type_name("FILE");
-  cmd->add_option("--jobs", o.jobs,
-                  "Worker threads: a whole number from 1 to 256. Default: the number of cores.")
-      ->type_name("N");
+  cmd->add_option("--plot", o.plot,
+                  "Draw per instrument its ozone sums with +-u against the date and its slits' "
+                  "wavelength changes, one panel per instrument, to FILE: .png, .svg or .pdf "
+                  "(also .bmp). Default: none.")
+      ->type_name("FILE");
+  cmd->add_option("--pdf", o.pdf,
+                  "Write the history report, a page per instrument with its table and both "
+                  "charts, to FILE (an A4 PDF). Default: none.")
+      ->type_name("FILE");
+  AddJobsOption(*cmd, o.jobs);
   return cmd;
 }
 
-int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostream& out,
-                      std::ostream& err) {
+int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, std::istream& in,
+                      std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   const auto refuse = [&err](const std::string& mistake) {
     err << UsageLine("history", mistake) << '\n';
     return kUsageStatus;
   };
-  if (options.jobs != kDefaultJobs && (options.jobs < 1 || options.jobs > 256))
-    return refuse(
-        OptionMistake("--jobs", std::to_string(options.jobs), ExpectedWholeNumber(1, 256)));
+  if (const auto mistake = JobsMistake(options.jobs)) return refuse(*mistake);
   if (!options.processing.oldDcf.empty())
     return refuse("--old-dcf " + options.processing.oldDcf +
                   ": not with history, which compares each test with the test before it.");
@@ -71,18 +77,29 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   common.directory = ".";
   if (const auto mistake = CheckProcessOptions(common)) return refuse(*mistake);
 
-  const bool csvOut = NamesStandardOutput(options.csv), jsonOut = NamesStandardOutput(options.json);
-  if (csvOut && jsonOut)
-    return refuse("--csv " + options.csv + " and --json " + options.json +
+  if (!options.plot.empty() && !ChartFormatOf(options.plot))
+    return refuse(OptionMistake("--plot", options.plot,
+                                "the extension gives the picture's format: .png, .svg or .pdf "
+                                "(also .bmp)."));
+  for (const auto& [option, path] :
+       {std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (!path->empty())
+      if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
+  // One output at most on standard output; the table then goes to the error stream.
+  std::vector<std::string> toStandardOutput;
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json},
+        std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (NamesStandardOutput(*path)) toStandardOutput.push_back(std::string(option) + " " + *path);
+  if (toStandardOutput.size() > 1)
+    return refuse(toStandardOutput[0] + " and " + toStandardOutput[1] +
                   ": only one of them can go to standard output.");
   OutputClaims claims;
-  for (const auto& [option, path] :
-       {std::pair<const char*, const std::string&>{"--csv", options.csv},
-        {"--json", options.json}}) {
-    if (path.empty()) continue;
-    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
-      return refuse(*clash);
-  }
+  if (const auto clash = ClaimOutputs(claims, {{"--csv", options.csv},
+                                               {"--json", options.json},
+                                               {"--plot", options.plot},
+                                               {"--pdf", options.pdf}}))
+    return refuse(*clash);
 
   // The whole list is read before any test runs: the order of an instrument's tests is known
   // only then.
@@ -92,12 +109,14 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   if (inputs.empty())
     return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
 
-  std::ostream& lines = csvOut || jsonOut ? err : out;
+  std::ostream& lines = toStandardOutput.empty() ? out : err;
   OutputSet tables(out);
-  std::optional<std::size_t> csv, json;
+  std::optional<std::size_t> csv, json, plot, pdf;
   try {
     if (!options.csv.empty()) csv = tables.Add(options.csv);
     if (!options.json.empty()) json = tables.Add(options.json);
+    if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
+    if (!options.pdf.empty()) pdf = tables.Add(options.pdf, Delivery::AfterCommit);
   } catch (const Error& e) {
     return refuse(e.what());
   }
@@ -158,8 +177,13 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
 
   std::size_t failed = 0, excluded = 0, evaluated = 0, pairs = 0, significant = 0, written = 0;
   // An instrument's outputs, written as soon as its last test is in; its records go then.
+  std::vector<HistoryPage> pages;  // for the pictures and the report
   const auto writeInstrument = [&](const InstrumentHistory& h) {
-    lines << HistoryTable(tests, h) << std::flush;
+    const std::string table = HistoryTable(tests, h);
+    lines << table << std::flush;
+    if (plot || pdf)
+      pages.push_back(
+          {h.instrument, table, OzoneSumHistoryChart(tests, h), WavelengthChangeChart(h)});
     writeTables([&] {
       if (csv) tables.Write(*csv, HistoryCsvRows(tests, h));
       if (json) tables.Write(*json, HistoryJsonInstrument(tests, h, written == 0));
@@ -209,6 +233,31 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
     status = 1;
   }
   if (json) writeTables([&] { tables.Write(*json, HistoryJsonEnd(written > 0)); });
+  if ((plot || pdf) && outputError.empty()) {
+    const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+    const std::string what = plot ? "the plot " + options.plot : "the report " + options.pdf;
+    if (!drawing) {
+      outputError = "cannot draw " + what + ": " +
+                    (hooks.drawing ? "the drawing layer is not available."
+                                   : "this build cannot draw charts.");
+    }
+    // The plot and the report share one start of the drawing layer.
+    const std::shared_ptr<void> keep = drawing ? drawing->keepDrawing() : nullptr;
+    if (drawing && plot) {
+      if (const Result<std::string> picture = drawing->historyPlot(pages, options.plot)) {
+        writeTables([&] { tables.Write(*plot, *picture); });
+      } else {
+        err << "gratingcal: error: " << picture.error() << '\n';
+        outputError = "cannot draw the plot " + options.plot + ".";
+      }
+    }
+    if (drawing && pdf && outputError.empty()) {
+      if (const Result<std::string> report = drawing->historyReport(pages))
+        writeTables([&] { tables.Write(*pdf, *report); });
+      else
+        outputError = "cannot draw the report " + options.pdf + ": " + report.error();
+    }
+  }
   if (outputError.empty()) {
     try {
       tables.Commit();
@@ -219,7 +268,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostr
   if (!outputError.empty()) {
     tables.Discard();
     err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".")
-        << " The tables go as one set: no file of them was replaced.\n";
+        << " The tables, the plot and the report go as one set: no file of them was replaced.\n";
     status = 1;
   }
 

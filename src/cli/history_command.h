@@ -12,7 +12,8 @@ namespace CLI {
 class App;
 }
 
-// `gratingcal history DIR... [processing options] [--csv FILE] [--json FILE] [--jobs N]`: every
+// `gratingcal history DIR... [processing options] [--csv FILE] [--json FILE] [--plot PICTURE]
+// [--pdf FILE] [--jobs N]`: every
 // dispersion test of one or more instruments, each processed as `process DIR` would on worker
 // threads, grouped by instrument and ordered by date; each consecutive pair of tests compared and
 // the drift of the wavelength scale fitted.
@@ -23,6 +24,8 @@ struct HistoryOptions {
   bool nullSeparated = false;            // the list on standard input separated by NUL bytes
   ProcessOptions processing;             // applied to every test
   std::string csv, json;
+  std::string plot;  // the pictures, one panel per instrument
+  std::string pdf;   // the history report
   int jobs = kDefaultJobs;
 };
 
@@ -32,7 +35,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& options);
 // Runs the history: the table on `out` (on `err` when a table goes to standard output), then
 // the totals. Exit status 0 when every test was run or left out with its reason, 1 when a test
 // failed or an output could not be written, 2 on bad usage.
-int RunHistoryCommand(const HistoryOptions& options, std::istream& in, std::ostream& out,
-                      std::ostream& err);
+int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, std::istream& in,
+                      std::ostream& out, std::ostream& err);
 
 }  // namespace gc

@@ -1,25 +1,19 @@
 #include "cli/history_run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <filesystem>
 
 #include "cli/campaign_inputs.h"
 #include "cli/test_run.h"
 #include "dcf/dcf_file.h"
+#include "shell/text_match.h"
 
 namespace gc {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // What the folder's names tell: the scan days, the scans' extension and whether the header file
 // of that extension is there.
@@ -36,10 +30,10 @@ FolderFacts ReadFolder(const std::string& directory) {
   std::error_code ec;
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    names.push_back(Lower(name));
+    names.push_back(ToLower(name));
     if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
     if (const auto dot = name.rfind('.');
-        dot != std::string::npos && (firstScan.empty() || Lower(name) < Lower(firstScan)))
+        dot != std::string::npos && (firstScan.empty() || ToLower(name) < ToLower(firstScan)))
       firstScan = name;
     const auto day = ScanDayOfName(name);
     if (!day) continue;
@@ -48,7 +42,7 @@ FolderFacts ReadFolder(const std::string& directory) {
   }
   if (!firstScan.empty()) {
     facts.scanExtension = firstScan.substr(firstScan.rfind('.') + 1);
-    const std::string header = "dsp." + Lower(facts.scanExtension);
+    const std::string header = "dsp." + ToLower(facts.scanExtension);
     facts.header = std::find(names.begin(), names.end(), header) != names.end();
   }
   return facts;

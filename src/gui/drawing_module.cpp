@@ -12,6 +12,7 @@
 #include "platform/module.h"
 #include "render/calibration_report.h"
 #include "render/comparison_picture.h"
+#include "render/history_pictures.h"
 #include "render/ozone_plot.h"
 #include "report/calibration_summary.h"
 #include "report/drawing_entries.h"
@@ -84,8 +85,17 @@ gc::Result<std::string> CalibrationReport(const gc::Model& m, const gc::RunNotes
   return Offscreen([&] { return gc::RenderCalibrationReport(m, gc::CurrentReportInfo(), &notes); });
 }
 
-constexpr gc::DrawingEntries kEntries{Window, CompareChart, OzoneSumPlot, CalibrationReport,
-                                      KeepDrawing};
+gc::Result<std::string> HistoryPlot(const std::vector<gc::HistoryPage>& pages,
+                                    const std::string& path) {
+  return Offscreen([&] { return gc::DrawHistoryPicture(pages, path); });
+}
+
+gc::Result<std::string> HistoryReport(const std::vector<gc::HistoryPage>& pages) {
+  return Offscreen([&] { return gc::RenderHistoryReport(pages, gc::CurrentReportInfo()); });
+}
+
+constexpr gc::DrawingEntries kEntries{Window,      CompareChart, OzoneSumPlot, CalibrationReport,
+                                      KeepDrawing, HistoryPlot,  HistoryReport};
 
 }  // namespace
 

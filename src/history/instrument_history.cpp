@@ -41,15 +41,18 @@ InstrumentHistory FinishInstrumentHistory(InstrumentHistoryBuilder& b,
   InstrumentHistory history = std::move(b.history);
   std::reverse(history.tests.begin(), history.tests.end());
   std::reverse(history.pairs.begin(), history.pairs.end());
+  std::reverse(b.points.begin(), b.points.end());
   if (!b.driftError.empty()) {
     history.noDrift = b.driftError;
-  } else if (static_cast<int>(b.points.size()) < kDriftTests) {
-    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
-                             b.points.size() == 1 ? "is" : "are", b.points.size());
-  } else {
-    std::reverse(b.points.begin(), b.points.end());
-    history.drift = FitDrift(b.points, *b.step);
+    return history;
   }
+  history.commonStep = b.step;
+  history.scale = std::move(b.points);
+  if (static_cast<int>(history.scale.size()) < kDriftTests)
+    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
+                             history.scale.size() == 1 ? "is" : "are", history.scale.size());
+  else
+    history.drift = FitDrift(history.scale, *b.step);
   return history;
 }
 

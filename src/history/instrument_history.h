@@ -17,6 +17,10 @@ struct InstrumentHistory {
   std::string instrument;
   std::vector<std::size_t> tests;  // indices into the list of tests, earliest first
   std::vector<HistoryPair> pairs;  // of consecutive evaluated, dated tests, earliest first
+  // Every evaluated, dated test at one step, the latest one's ZERO + CalStep, earliest first:
+  // the points of the drift and of the wavelength-change chart.
+  std::optional<int> commonStep;
+  std::vector<DriftPoint> scale;
   // With three or more evaluated, dated tests: every one at the step of the latest of them.
   std::optional<Drift> drift;
   std::string noDrift;  // why there is none

@@ -23,14 +23,16 @@ void DrawScene(QChartView& view, QPainter& painter, const QRectF& target) {
   view.scene()->render(&painter, target, view.sceneRect(), Qt::KeepAspectRatio);
 }
 
-QByteArray Pixels(QChartView& view, const char* format) {
-  QImage image(view.viewport()->size(), QImage::Format_RGB888);
+using Drawing = std::function<void(QPainter&, const QRectF&)>;
+
+QByteArray Pixels(QSize size, const Drawing& draw, const char* format) {
+  QImage image(size, QImage::Format_RGB888);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    DrawScene(view, painter, QRectF(image.rect()));
+    draw(painter, QRectF(image.rect()));
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -39,8 +41,7 @@ QByteArray Pixels(QChartView& view, const char* format) {
   return bytes;
 }
 
-QByteArray Svg(QChartView& view, const std::string& title) {
-  const QSize size = view.viewport()->size();
+QByteArray Svg(QSize size, const Drawing& draw, const std::string& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -52,14 +53,13 @@ QByteArray Svg(QChartView& view, const std::string& title) {
   {
     QPainter painter(&svg);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    DrawScene(view, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   return bytes;
 }
 
-// One page of the chart's size, one pixel of the view a point of the page.
-QByteArray Pdf(QChartView& view, const std::string& title) {
-  const QSize size = view.viewport()->size();
+// One page of the picture's size, one pixel a point of the page.
+QByteArray Pdf(QSize size, const Drawing& draw, const std::string& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -71,36 +71,42 @@ QByteArray Pdf(QChartView& view, const std::string& title) {
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
     QPainter painter(&pdf);
-    DrawScene(view, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   return bytes;
 }
 
 }  // namespace
 
-Result<std::string> DrawChartPicture(QChartView& view, const std::string& path) {
+Result<std::string> DrawPicture(QSize size, const std::string& title, const Drawing& draw,
+                                const std::string& path) {
   const auto format = ChartFormatOf(path);
   if (!format)
     return Failure{path +
                    ": the chart's format follows the file name's extension: " + kChartFormatsText};
-  const std::string title = view.chart()->title().toStdString();
   QByteArray bytes;
   switch (*format) {
     case ChartFormat::Bmp:
-      bytes = Pixels(view, "BMP");
+      bytes = Pixels(size, draw, "BMP");
       break;
     case ChartFormat::Png:
-      bytes = Pixels(view, "PNG");
+      bytes = Pixels(size, draw, "PNG");
       break;
     case ChartFormat::Svg:
-      bytes = Svg(view, title);
+      bytes = Svg(size, draw, title);
       break;
     case ChartFormat::Pdf:
-      bytes = Pdf(view, title);
+      bytes = Pdf(size, draw, title);
       break;
   }
   if (bytes.isEmpty()) return Failure{"cannot draw the chart for " + path};
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+Result<std::string> DrawChartPicture(QChartView& view, const std::string& path) {
+  return DrawPicture(
+      view.viewport()->size(), view.chart()->title().toStdString(),
+      [&view](QPainter& painter, const QRectF& target) { DrawScene(view, painter, target); }, path);
 }
 
 Result<void> WriteChartFile(QChartView& view, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/history_page.h"
 #include "report/ozone_sum_point.h"
 #include "shell/error.h"
 
@@ -37,6 +38,14 @@ struct DrawingEntries {
   // that a series of drawings (a campaign's reports) starts one instead of one each; a drawing
   // while no handle is held starts and ends its own. Taken and released on the thread that draws.
   std::shared_ptr<void> (*keepDrawing)();
+  // `gratingcal history --plot`: one panel per instrument, its ozone sums and its wavelength
+  // changes side by side, as a picture in the format of the extension of `path`, or why it
+  // cannot be drawn. The command writes it with its tables.
+  Result<std::string> (*historyPlot)(const std::vector<HistoryPage>& pages,
+                                     const std::string& path);
+  // `gratingcal history --pdf`: the history report, a page per instrument with its table and
+  // both charts: its PDF's bytes, or why it cannot be drawn.
+  Result<std::string> (*historyReport)(const std::vector<HistoryPage>& pages);
 };
 
 // The name of the module's one exported function, which returns its entries.

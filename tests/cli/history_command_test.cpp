@@ -28,7 +28,7 @@ HistoryResult History(HistoryOptions options, const std::string& stdinText = "")
   options.jobs = 2;
   std::istringstream in(stdinText);
   std::ostringstream out, err;
-  const int status = RunHistoryCommand(options, in, out, err);
+  const int status = RunHistoryCommand(options, BatchHooks{}, in, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -239,7 +239,7 @@ TEST(History, BadUsageIsRefusedBeforeAnyWork) {
     HistoryOptions options;
     std::string mistake;
   };
-  std::vector<Case> cases(4);
+  std::vector<Case> cases(5);
   cases[0].options.processing.oldDcf = real + "/DSP.185";
   cases[0].mistake = "gratingcal: history --old-dcf ";
   cases[1].options.csv = "-";
@@ -250,6 +250,8 @@ TEST(History, BadUsageIsRefusedBeforeAnyWork) {
   cases[2].mistake = "gratingcal: history --csv";
   cases[3].options.processing.zero = {"12x"};
   cases[3].mistake = "--zero 12x";
+  cases[4].options.plot = (dir.path() / "p.txt").string();
+  cases[4].mistake = "the extension gives the picture's format";
   for (Case& c : cases) {
     c.options.directories = {real};
     const HistoryResult r = History(c.options);

@@ -176,5 +176,31 @@ TEST(Program, CampaignPlotOfTheOzoneSums) {
   EXPECT_NE(svg.find("185"), std::string::npos);  // the instrument's series in the legend
 }
 
+// The history's picture (a panel per instrument) and its report (a page per instrument) are
+// drawn by the drawing module and written with the tables as one set.
+TEST(Program, HistoryPlotAndReport) {
+  test::TempDir tmp;
+  const std::string plot = (tmp.path() / "history.svg").string();
+  const std::string pdf = (tmp.path() / "history.pdf").string();
+  const std::string csv = (tmp.path() / "history.csv").string();
+  const ProgramRun run = RunProgram(tmp, {"history", kReal185, test::RealDataPath("test214_15_148"),
+                                          "--plot", plot, "--pdf", pdf, "--csv", csv});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = ReadWholeFile(plot);
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("Instrument 185: ozone sum"), std::string::npos);
+  EXPECT_NE(svg.find("Instrument 214: wavelength change at step 2755"), std::string::npos);
+  const std::string report = ReadWholeFile(pdf);
+  EXPECT_EQ(report.rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(csv));
+
+  // A report into a missing directory is refused before any work: the picture stays as it was.
+  const ProgramRun bad = RunProgram(tmp, {"history", kReal185, "--plot", plot, "--csv", csv,
+                                          "--pdf", (tmp.path() / "none" / "r.pdf").string()});
+  EXPECT_EQ(bad.status, 2) << bad.err;
+  EXPECT_NE(bad.err.find("gratingcal: history --pdf"), std::string::npos) << bad.err;
+  EXPECT_EQ(ReadWholeFile(plot), svg);
+}
+
 }  // namespace
 }  // namespace gc
