@@ -1,7 +1,5 @@
 #include "cli/history_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +20,7 @@
 #include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
 #include "history/history_charts.h"
+#include "platform/terminal.h"
 #include "report/chart_format.h"
 #include "report/drawing_entries.h"
 #include "report/history_page.h"
@@ -202,7 +201,7 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
     }
   };
 
-  const bool progress = ::isatty(STDERR_FILENO) == 1 && &err == &std::cerr;
+  const bool progress = platform::IsTerminal(platform::StandardStream::Error) && &err == &std::cerr;
   {
     std::optional<InstrumentHistoryBuilder> builder;
     std::size_t group = 0;
