@@ -180,7 +180,9 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   const auto writeInstrument = [&](const InstrumentHistory& h) {
     const std::string table = HistoryTable(tests, h);
     lines << table << std::flush;
-    if (plot || pdf)
+    // A page for every instrument with a test that has figures on a date; a list of folders that
+    // failed alone (a stray file among the tests) draws no empty panel.
+    if ((plot || pdf) && !h.scale.empty())
       pages.push_back(
           {h.instrument, table, OzoneSumHistoryChart(tests, h), WavelengthChangeChart(h)});
     writeTables([&] {

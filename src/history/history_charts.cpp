@@ -75,7 +75,8 @@ Chart WavelengthChangeChart(const InstrumentHistory& h) {
     Series slit;
     slit.name = "Slit" + std::to_string(s);
     slit.title = "slit " + std::to_string(s);
-    slit.kind = SeriesKind::Line;
+    // An instrument's one test shows as a point: a line needs two.
+    slit.kind = h.scale.size() == 1 ? SeriesKind::Point : SeriesKind::Line;
     slit.colour = kSlitColours[s];
     slit.penWidth = 2;
     for (const DriftPoint& p : h.scale)
