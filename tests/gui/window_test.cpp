@@ -787,6 +787,12 @@ class WindowTest : public QObject {
     Key(Qt::Key_L, Qt::ControlModifier);
     QVERIFY(model_->lineCount > 5);
     QVERIFY2(Status().startsWith(QStringLiteral("Loaded 38 of 38 files")), qPrintable(Status()));
+    // After Load all the keys go to the grid, not to an edit; Load all follows the file list in
+    // the Tab chain.
+    QCOMPARE(QApplication::focusWidget(), panel);
+    Files()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Files(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("LoadAllButton"));
     Key(Qt::Key_F5);
     QVERIFY(save->isEnabled());
     QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur, -45.0 C")),
