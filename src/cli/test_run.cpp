@@ -239,7 +239,9 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
     }
     const Result<void> written =
         files.empty() ? Result<void>() : WriteSave(m, files, run.standardOutput);
-    if (!written) {
+    if (written) {
+      if (const auto stale = RemoveStaleCubic(m)) run.op.Warning(*stale);
+    } else {
       run.op.Warning(written.error());
       run.Fail(OneLine(ConsoleText(written.error())));
       run.run.savedFiles.clear();

@@ -29,6 +29,7 @@ const Chart& ResidualChart(const Controls& c, std::size_t i) {
 ChartPages::ChartPages(Ui::MainWindow& ui, QObject* parent)
     : QObject(parent), ui_(ui), residualViews_{ui.Chart1, ui.Chart2, ui.Chart3, ui.Chart4} {
   report_ = new QPushButton(QStringLiteral("Report..."), ui.Graph);
+  report_->setFocusPolicy(Qt::StrongFocus);  // a Tab stop right after the chart
   report_->setObjectName(QStringLiteral("Report"));
   report_->setProperty("corner", QStringLiteral("bottomRight"));
   report_->setToolTip(

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -86,6 +87,27 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QChartView::mousePressEvent(event);
+}
+
+QString ChartView::PointTip(const QPoint& viewPos) const {
+  const auto [series, point] = PointAt(viewPos);
+  if (series < 0) return {};
+  return QString::fromStdString(Shown().series[series].points[point].label);
+}
+
+bool ChartView::viewportEvent(QEvent* event) {
+  // The scene answers a resting pointer with its items' tips, and having none it would hide the
+  // tip of the point under the pointer: the point's label is the tip here.
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = PointTip(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
+  }
+  return QChartView::viewportEvent(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
@@ -201,7 +223,10 @@ bool ChartView::SavePicture(const QString& path, QSize size, QString* error) con
   // A copy laid out at the chosen size, so that the view on screen keeps its own.
   ChartView copy;
   LayOutOffscreen(copy, size);
-  copy.Show(Shown());
+  Chart shown = Shown();
+  if (!caption_.isEmpty())
+    shown.title += (shown.title.empty() ? "" : "  -  ") + caption_.toStdString();
+  copy.Show(shown);
   return WriteChartPicture(copy, path, error);
 }
 
@@ -229,13 +254,16 @@ void ChartView::AskAndSavePicture() {
   connect(buttons, &QDialogButtonBox::rejected, &sizeDialog, &QDialog::reject);
   if (sizeDialog.exec() != QDialog::Accepted) return;
   const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save the chart as a picture"), QStringLiteral("chart.png"),
+      this, QStringLiteral("Save the chart as a picture"), pictureName_,
       QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;"
                      "BMP picture (*.bmp)"));
   if (path.isEmpty()) return;
   QString error;
-  if (!SavePicture(path, QSize(width->value(), height->value()), &error))
-    QMessageBox::warning(this, QStringLiteral("Warning!"), error);
+  if (!SavePicture(path, QSize(width->value(), height->value()), &error)) {
+    QMessageBox::warning(this, QStringLiteral("The chart was not saved"), error);
+    return;
+  }
+  emit pictureSaved(path);
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {

@@ -36,11 +36,19 @@ class ChartView : public QChartView {
   // The point of a series drawn within a few pixels of a position of the view, as the series'
   // index and the point's; -1, -1 when there is none.
   std::pair<int, int> PointAt(const QPoint& viewPos) const;
+  // The label of the point under a position of the view, shown as its tip; empty for none.
+  QString PointTip(const QPoint& viewPos) const;
   // Back to the full range of the data.
   void ResetZoom();
   // The chart as a picture in a file, by the file's extension (PNG, SVG, PDF, BMP), laid out at
   // `size`; false with the reason in `error` when it cannot be written.
   bool SavePicture(const QString& path, QSize size, QString* error) const;
+  // The file name the export proposes, and a caption under the title of the exported picture
+  // (the instrument, the test and the date), so that a picture says where it comes from.
+  void SetPictureNaming(const QString& fileName, const QString& caption) {
+    pictureName_ = fileName;
+    caption_ = caption;
+  }
   // The chart as shown, onto the clipboard as an image.
   void CopyToClipboard();
 
@@ -49,8 +57,11 @@ class ChartView : public QChartView {
   void bottomAxisClicked(double value, Qt::KeyboardModifiers modifiers);
   // A click on a drawn point: the series' index and the point's.
   void pointClicked(int series, int point);
+  // The person saved the chart as a picture into that file.
+  void pictureSaved(const QString& path);
 
  protected:
+  bool viewportEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -69,6 +80,8 @@ class ChartView : public QChartView {
   bool hasPending_ = false;
   QPoint panFrom_;
   bool panning_ = false;
+  QString pictureName_ = QStringLiteral("chart.png");
+  QString caption_;
 };
 
 }  // namespace gc

@@ -126,10 +126,15 @@ bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
 void FileBrowserPanel::ShowDirectory(const QString& path) {
   const QModelIndex index = directoryModel_->index(path);
   if (!index.isValid()) return;
-  followShown_ = true;
-  w_.directories->setCurrentIndex(index);
+  // A folder the person clicked is current already and under the pointer: the tree is not
+  // scrolled under the pointer in the middle of the click, or the release would land on (and
+  // highlight) a neighbouring folder.
+  if (w_.directories->currentIndex() != index) {
+    followShown_ = true;
+    w_.directories->setCurrentIndex(index);
+    w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  }
   w_.directories->expand(index);
-  w_.directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
   for (int i = 0; i < w_.drives->count(); ++i)
     if (path.startsWith(w_.drives->itemText(i))) w_.drives->setCurrentIndex(i);
 }

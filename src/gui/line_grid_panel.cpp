@@ -21,11 +21,18 @@ void ColumnHeads::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// Box colours: the highlight marks the cell loaded last, red a rejected or badly fitting line.
-// The box's Base role fills the box and keeps the tick (under the Fusion style).
-QPalette BoxPalette(const QPalette& normal, BoxColour colour) {
+// Box colours: the highlight marks the cell loaded last, red a rejected or badly fitting line,
+// white a cell that holds a scan (ticked when checked), and a sunken grey a cell that holds none,
+// so that an unchecked scan never looks like an empty slot. The box's Base role fills the box and
+// keeps the tick (under the Fusion style).
+QPalette BoxPalette(const QPalette& normal, BoxColour colour, bool empty) {
   QPalette p = normal;
-  if (colour == BoxColour::Highlight) {
+  if (colour == BoxColour::Face && empty) {
+    p.setColor(QPalette::Base, QColor(200, 200, 200));
+    p.setColor(QPalette::Text, QColor(110, 110, 110));
+  } else if (colour == BoxColour::Face) {
+    p.setColor(QPalette::Base, Qt::white);
+  } else if (colour == BoxColour::Highlight) {
     p.setColor(QPalette::Base, QColor(48, 140, 198));
     p.setColor(QPalette::Text, Qt::white);
   } else if (colour == BoxColour::Red) {
@@ -137,7 +144,11 @@ void LineGridPanel::Render(const Controls& controls, const SlitSlotArray<std::st
       QCheckBox* box = boxes_[slit][slot];
       const std::string& file = fileNames[slit][slot];
       const QString tip = file.empty()
-                              ? QStringLiteral("Slit %1, line %2: empty").arg(slit).arg(slot)
+                              ? QStringLiteral(
+                                    "Slit %1, line %2: empty (no scan loaded; a tick "
+                                    "here takes no part in Process)")
+                                    .arg(slit)
+                                    .arg(slot)
                               : QStringLiteral("Slit %1, line %2: %3 (right-click: show scan)")
                                     .arg(slit)
                                     .arg(slot)
@@ -147,9 +158,9 @@ void LineGridPanel::Render(const Controls& controls, const SlitSlotArray<std::st
         const QSignalBlocker block(box);
         box->setChecked(data.checked);
       }
-      const int colour = static_cast<int>(data.colour);
+      const int colour = static_cast<int>(data.colour) * 2 + (file.empty() ? 1 : 0);
       if (shownColour_[slit][slot] != colour) {
-        box->setPalette(BoxPalette(box->parentWidget()->palette(), data.colour));
+        box->setPalette(BoxPalette(box->parentWidget()->palette(), data.colour, file.empty()));
         shownColour_[slit][slot] = colour;
       }
     }

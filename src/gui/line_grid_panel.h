@@ -38,6 +38,8 @@ class LineGridPanel : public QObject {
 
  public:
   explicit LineGridPanel(QWidget* panel);
+  // Gives the grid the keyboard focus.
+  void FocusGrid() { panel_->setFocus(Qt::OtherFocusReason); }
 
   void Render(const Controls& controls, const SlitSlotArray<std::string>& fileNames);
   int CursorSlit() const { return cursorSlit_; }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -18,6 +20,7 @@
 #include "gui/chart_pages.h"
 #include "gui/chart_view.h"
 #include "gui/file_browser_panel.h"
+#include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/result_pages.h"
 #include "ui_main_window.h"
@@ -53,8 +56,9 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
 
   cubicMenu_ = new QMenu(this);
   cubicMenu_->setObjectName(QStringLiteral("Cubic"));
-  // The model's caption carries a misspelling that is only ever shown here.
-  useCubic_ = cubicMenu_->addAction(QStringLiteral("Use cubic polynomial"));
+  // The model's caption carries a misspelling that is only ever shown here; the window names
+  // what the item does, apart from the Cubic box's fit mode.
+  useCubic_ = cubicMenu_->addAction(QStringLiteral("Reports evaluate 4 dispersion terms"));
   useCubic_->setObjectName(QStringLiteral("UseCubic"));
   useCubic_->setCheckable(true);
   useCubic_->setToolTip(QStringLiteral(
@@ -62,9 +66,24 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
       "the fit's mode, the Cubic box does."));
 
   splitters_ = SplitWindow(*ui_);
+  staleBanner_ = new QLabel(this);
+  staleBanner_->setObjectName(QStringLiteral("OutOfDate"));
+  staleBanner_->setWordWrap(true);
+  staleBanner_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff3c4; color: #7a4b00; border: 1px solid #d9a400; "
+                     "padding: 2px 4px; font-weight: bold; }"));
+  staleBanner_->hide();
+  ui_->resultArea->insertWidget(0, staleBanner_);
   BuildMenus();
   charts_ = new ChartPages(*ui_, this);
   BindControls();
+  ShowFocus();
+  for (ChartView* view :
+       {ui_->Graph, ui_->Chart1, ui_->Chart2, ui_->Chart3, ui_->Chart4, ui_->Chart5})
+    connect(view, &ChartView::pictureSaved, this, [this](const QString& path) {
+      SetStatus(QStringLiteral("Chart saved: ") + QDir::toNativeSeparators(path));
+    });
+  QWidget::setTabOrder(ui_->Graph, charts_->ReportButton());
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("StatusText"));
   statusBar()->addWidget(status_, 1);
@@ -107,6 +126,42 @@ bool MainWindow::Act(const std::function<void()>& handler) {
   return done;
 }
 
+void MainWindow::ShowFocus() {
+  // The charts and the result texts take the keyboard focus (arrows scroll and zoom, Ctrl+C
+  // copies); a frame in the highlight colour shows which one has it.
+  const QString chart = QStringLiteral(
+      "QGraphicsView { border: 2px solid transparent; } "
+      "QGraphicsView:focus { border: 2px solid palette(highlight); }");
+  for (ChartView* view :
+       {ui_->Graph, ui_->Chart1, ui_->Chart2, ui_->Chart3, ui_->Chart4, ui_->Chart5})
+    view->setStyleSheet(chart);
+  const QString text = QStringLiteral(
+      "QPlainTextEdit { border: 2px solid transparent; } "
+      "QPlainTextEdit:focus { border: 2px solid palette(highlight); }");
+  std::vector<QPlainTextEdit*> memos{ui_->Absorp, ui_->Fit, ui_->Uncertainty};
+  for (LabelledMemo* memo : results_->SlitMemos()) memos.push_back(memo);
+  for (QPlainTextEdit* memo : memos) memo->setStyleSheet(text);
+}
+
+void MainWindow::NameChartPictures() {
+  // "fit-vs-lines_185_2026-12-14.png", captioned "instrument 185, test185, 2026-12-14".
+  const QString instrument = QString::fromStdString(m_.instrumentNumber);
+  const QString date = QDate::currentDate().toString(Qt::ISODate);
+  const QString folder = QDir(QString::fromStdString(TestDirectory(m_))).dirName();
+  QString caption = instrument.isEmpty() ? QString() : QStringLiteral("instrument ") + instrument;
+  for (const QString& part : {folder, date})
+    if (!part.isEmpty()) caption += (caption.isEmpty() ? QString() : QStringLiteral(", ")) + part;
+  const std::pair<ChartView*, const char*> views[] = {
+      {ui_->Graph, "scan"},          {ui_->Chart1, "fit-vs-slits"}, {ui_->Chart2, "fit-vs-lines"},
+      {ui_->Chart3, "fit-vs-steps"}, {ui_->Chart4, "fit-vs-wl"},    {ui_->Chart5, "dcf-diff"}};
+  for (const auto& [view, page] : views) {
+    QString name = QString::fromLatin1(page);
+    if (!instrument.isEmpty()) name += QLatin1Char('_') + instrument;
+    name += QLatin1Char('_') + date + QStringLiteral(".png");
+    view->SetPictureNaming(QDir(QString::fromStdString(TestDirectory(m_))).filePath(name), caption);
+  }
+}
+
 void MainWindow::Render() {
   controls_.Render();
 }
@@ -119,20 +174,26 @@ void MainWindow::ReportException(const QString& text) {
   QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok);
 }
 
-bool MainWindow::Confirm(const QString& question) {
+bool MainWindow::Confirm(const QString& title, const QString& question) {
   if (confirm_) return confirm_(question);
-  return QMessageBox::question(this, QApplication::applicationName(), question,
-                               QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool MainWindow::ConfirmSave(const QString& title, const QString& question) {
+  if (confirm_) return confirm_(question);
+  return QMessageBox::warning(this, title, question, QMessageBox::Save | QMessageBox::Cancel,
+                              QMessageBox::Cancel) == QMessageBox::Save;
+}
+
 void MainWindow::UpdateTitle() {
-  // "Dispersion - test185 - instrument 185": the test's folder and the instrument of its scans.
+  // "Dispersion - test185 - instrument 185": the folder the test's scans came from and their
+  // instrument; while no scan is stored, the folder being browsed.
   QString title = QStringLiteral("Dispersion");
-  const QString folder = QDir(QString::fromStdString(m_.controls.Files.directory)).dirName();
+  const QString folder = QDir(QString::fromStdString(TestDirectory(m_))).dirName();
   if (!folder.isEmpty()) title += QStringLiteral(" - ") + folder;
   const QString instrument = QString::fromStdString(m_.controls.InstN.text).trimmed();
-  if (!instrument.isEmpty() && instrument != QStringLiteral("---"))
+  if (!m_.testDirectory.empty() && !instrument.isEmpty() && instrument != QStringLiteral("---"))
     title += QStringLiteral(" - instrument ") + instrument;
   if (windowTitle() != title) setWindowTitle(title);
 }
@@ -147,8 +208,8 @@ void MainWindow::SetStatus(const QString& text) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (unsaved_ && !Confirm(QStringLiteral("The results of the last Process are not saved. "
-                                          "Close all the same?"))) {
+  if (!SettleUnsaved(QStringLiteral("Close with unsaved results?"),
+                     QStringLiteral("The results of the last Process are not saved."))) {
     event->ignore();
     return;
   }

@@ -24,6 +24,9 @@ QT_END_NAMESPACE
 
 namespace gc {
 
+// The answer to a step that would lose unsaved results: save them first, let them go, or stay.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 // Sets the application's title, the Fusion style (grid boxes in the colour of their palette,
 // tick kept) and the window's small font. Call once after the application object exists.
 void SetUpApplication();
@@ -64,6 +67,13 @@ class MainWindow : public QMainWindow {
     confirm_ = std::move(confirm);
   }
 
+  // Asks what to do with unsaved results before a step that loses them (closing, clearing,
+  // starting a new test); a Save/Discard/Cancel box unless replaced. Without it, a replaced
+  // confirmation answers: true discards, false cancels.
+  void SetUnsavedQuestion(std::function<UnsavedAnswer(const QString& title, const QString&)> ask) {
+    askUnsaved_ = std::move(ask);
+  }
+
   // The printer the Print button uses; it keeps the operator's choices from one print to the next.
   QPrinter& Printer();
   const LineGridPanel& Grid() const { return *grid_; }
@@ -85,11 +95,27 @@ class MainWindow : public QMainWindow {
   // when it was stopped by an exception.
   bool Act(const std::function<void()>& handler);
   void BindControls();
+  void ShowFocus();
+  // The names and captions the charts' picture export proposes, after the test.
+  void NameChartPictures();
   void BuildMenus();
   void ReportException(const QString& text);
-  bool Confirm(const QString& question);
+  bool Confirm(const QString& title, const QString& question);
+  // Asks before a save that replaces a file the person may still need; a Save/Cancel box unless
+  // the confirmation is replaced. True saves.
+  bool ConfirmSave(const QString& title, const QString& question);
   void SetStatus(const QString& text);
   void UpdateTitle();
+  // Asks about unsaved results before a step that loses them; true goes ahead (after saving
+  // them, when the person chose Save and the save succeeded).
+  bool SettleUnsaved(const QString& title, const QString& question);
+  // Before a load: when the browser shows another folder than the test's, the test is cleared
+  // (asking first about unsaved results) so that the test stays one folder's. False when the
+  // person kept the old test.
+  bool StartNewTestIfOtherFolder();
+  // Marks the result pages, Save and the report as the results' state asks: none, current, or
+  // out of date since something changed after Process.
+  void ShowResultState();
 
   // The window's commands around the handlers.
   void ProcessCommand();
@@ -100,6 +126,9 @@ class MainWindow : public QMainWindow {
   void ChangeChecks(const std::function<void()>& change);
   void Undo();
   void CheckAll();
+  // "MK O3": the next stage of narrowing the lines to the ozone wavelengths, said in the status
+  // bar with how many lines it kept.
+  void MarkOzoneCommand();
   void ShowCellScan(int slit, int slot);
   void CellMenu(int slit, int slot, const QPoint& globalPos);
   void ChooseDirectory(const QString& path);
@@ -132,6 +161,7 @@ class MainWindow : public QMainWindow {
   QAction* useCubic_ = nullptr;
   QAction* saveAction_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QLabel* staleBanner_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   WindowSplitters splitters_{};
   bool restoredSplitters_ = false;
@@ -140,6 +170,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> reportException_;
   std::function<bool(const QString&)> confirm_;
+  std::function<UnsavedAnswer(const QString&, const QString&)> askUnsaved_;
 
   bool unsaved_ = false;
   GridHistory history_;

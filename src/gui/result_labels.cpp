@@ -14,6 +14,11 @@ RunNote NoteRun(const Model& m, const QString& time) {
       if (m.controls.LineGrid[slit][slot].checked && m.scanTable.at(slit, slot).InUse())
         ++note.lines;
   note.time = time;
+  bool zeroOk = false, calOk = false;
+  const int zero = QString::fromStdString(m.controls.ZERO.text).trimmed().toInt(&zeroOk);
+  const int cal = QString::fromStdString(m.controls.CalStep.text).trimmed().toInt(&calOk);
+  if (zeroOk && calOk) note.step = QString::number(zero + cal);
+  note.instrument = QString::fromStdString(m.instrumentNumber);
   return note;
 }
 
@@ -64,20 +69,26 @@ MemoLabels FitMemoLabels(const Model& m) {
                        "times 100")
                        .arg(slit);
   }
-  labels.heads = QStringLiteral("Offset x 100");
+  labels.heads = QStringLiteral("Slit-position offset x 100 (grating-model length unit)");
   return labels;
 }
 
 MemoLabels AbsMemoLabels(const std::vector<RunNote>& notes) {
   MemoLabels labels;
   for (const RunNote& note : notes) {
-    labels.rows << Describe(note);
-    labels.tips << QStringLiteral("Process at %1: %2").arg(note.time, Describe(note));
+    // "21:50:03 cubic, step 2807, #185": when, in which mode, at which step, of which
+    // instrument, so that runs side by side can be told apart.
+    QString row = note.time + QLatin1Char(' ') +
+                  (note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"));
+    if (!note.step.isEmpty()) row += QStringLiteral(", step ") + note.step;
+    if (!note.instrument.isEmpty()) row += QStringLiteral(", #") + note.instrument;
+    labels.rows << row;
+    labels.tips << QStringLiteral("Process at %1 of instrument %2 at step %3 (ZERO + CalStep): %4")
+                       .arg(note.time, note.instrument, note.step, Describe(note));
   }
   if (!notes.empty()) {
     labels.heads = QStringLiteral(
-        "Wavelengths of slits 0 to 5 at ZERO + CalStep (A), then the sums: ozone, SO2, ozone "
-        "in SO2 weighting");
+        "slits 0-5: wavelength at the step (A) | ozone | SO2 | ozone in SO2 (weighted sums)");
   }
   return labels;
 }

@@ -17,6 +17,8 @@ struct RunNote {
   QString temperature;  // the O3T text
   int lines = 0;        // selected lines taken into the fit
   QString time;         // when it ran, hh:mm:ss
+  QString step;         // ZERO + CalStep, the step of the Abs. wavelengths; empty when not a number
+  QString instrument;   // the instrument of the scans
 };
 
 // The run as it is about to be processed now.

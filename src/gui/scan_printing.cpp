@@ -69,7 +69,7 @@ QString PrintHeader(const Model& m, int page, int pages) {
                                                : QStringLiteral("not processed");
   return QStringLiteral("Instrument %1   %2   %3   %4   page %5 of %6")
       .arg(QString::fromStdString(m.controls.InstN.text),
-           QDir::toNativeSeparators(QString::fromStdString(m.controls.Files.directory)),
+           QDir::toNativeSeparators(QString::fromStdString(TestDirectory(m))),
            QDate::currentDate().toString(Qt::ISODate), mode)
       .arg(page)
       .arg(pages);

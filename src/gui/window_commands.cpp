@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QTime>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@
 #include "render/report_command.h"
 #include "report/save_command.h"
 #include "shell/line_grid.h"
+#include "shell/run_inputs.h"
 #include "ui_main_window.h"
 #include "uncertainty/uncertainty_lines.h"
 
@@ -72,6 +74,22 @@ void MainWindow::ProcessCommand() {
 }
 
 void MainWindow::SaveCommand() {
+  if (!m_.controls.Save.enabled) return;
+  if (!ResultsCurrent(m_)) {
+    SetStatus(QStringLiteral("Not saved: the results are out of date. Process again (F5)."));
+    return;
+  }
+  if (const auto compared = OverwritesComparedFile(m_)) {
+    const QString name = QDir::toNativeSeparators(QFileInfo(Q(*compared)).absoluteFilePath());
+    if (!ConfirmSave(QStringLiteral("Replace the constants being compared against?"),
+                     QStringLiteral("The save would overwrite %1, the old constants file that "
+                                    "\"Compare new DCF to\" names. Save replaces it; Cancel "
+                                    "keeps it and saves nothing.")
+                         .arg(name))) {
+      SetStatus(QStringLiteral("Not saved: %1 is kept.").arg(name));
+      return;
+    }
+  }
   bool saved = false;
   Act([&] { saved = SaveClick(m_, op_); });
   if (!saved) return;
@@ -79,10 +97,22 @@ void MainWindow::SaveCommand() {
   QStringList files;
   for (const std::string& name : SaveFileNames(m_))
     files << QDir::toNativeSeparators(QFileInfo(Q(name)).absoluteFilePath());
-  SetStatus(QStringLiteral("Saved: ") + files.join(QStringLiteral(", ")));
+  QString text = QStringLiteral("Saved: ") + files.join(QStringLiteral(", ")) + QLatin1Char('.');
+  if (const auto stale = RemoveStaleCubic(m_)) text += QLatin1Char(' ') + Q(*stale);
+  SetStatus(text);
 }
 
 void MainWindow::ReportCommand() {
+  if (!m_.controls.Save.enabled || !m_.runInputs) {
+    SetStatus(
+        QStringLiteral("No report: there are no results yet. Load the scans and Process "
+                       "(F5) first."));
+    return;
+  }
+  if (!ResultsCurrent(m_)) {
+    SetStatus(QStringLiteral("No report: the results are out of date. Process again (F5)."));
+    return;
+  }
   std::optional<std::string> written;
   Act([&] { written = ReportClick(m_, op_); });
   if (written)
@@ -91,9 +121,17 @@ void MainWindow::ReportCommand() {
 }
 
 void MainWindow::ClearCommand() {
-  if (m_.lineCount > 0 &&
-      !Confirm(QStringLiteral("Clear the grid, the loaded scans and the results of this test?")))
+  if (unsaved_) {
+    if (!SettleUnsaved(QStringLiteral("Clear the test with unsaved results?"),
+                       QStringLiteral("Clear the grid, the loaded scans and the results of this "
+                                      "test? The results of the last Process are not saved.")))
+      return;
+  } else if (m_.lineCount > 0 &&
+             !Confirm(QStringLiteral("Clear the test?"),
+                      QStringLiteral("Clear the grid, the loaded scans and the results of this "
+                                     "test?"))) {
     return;
+  }
   Act([&] { ClearClick(m_); });
   unsaved_ = false;
   history_.Clear();
@@ -106,7 +144,13 @@ void MainWindow::PrintLineClick() {
     PrepareGraphForPrint(graph);
     try {
       QPrintDialog dialog(&Printer(), this);
-      if (dialog.exec() == QDialog::Accepted) PrintCheckedScans(m_, Printer());
+      if (dialog.exec() == QDialog::Accepted) {
+        const int pages = PrintCheckedScans(m_, Printer());
+        const QString to = Printer().outputFileName().isEmpty()
+                               ? Printer().printerName()
+                               : QDir::toNativeSeparators(Printer().outputFileName());
+        SetStatus(QStringLiteral("Printed %1 page(s) of checked scans to %2.").arg(pages).arg(to));
+      }
     } catch (...) {
       RestoreGraphAfterPrint(graph);
       throw;

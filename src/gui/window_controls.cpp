@@ -76,8 +76,14 @@ void MainWindow::BindControls() {
 
   // The line grid and its commands.
   t.Show([this] { grid_->Render(m_.controls, m_.fileNames); });
-  connect(grid_, &LineGridPanel::boxClicked, this,
-          [this](int slit, int slot) { ChangeChecks([&] { GridBoxClick(m_, slit, slot); }); });
+  connect(grid_, &LineGridPanel::boxClicked, this, [this](int slit, int slot) {
+    ChangeChecks([&] { GridBoxClick(m_, slit, slot); });
+    if (m_.fileNames[slit][slot].empty() && GridBox(m_, slit, slot).checked)
+      SetStatus(QStringLiteral("Slit %1, line %2 holds no scan: its tick takes no part in "
+                               "Process.")
+                    .arg(slit)
+                    .arg(slot));
+  });
   connect(grid_, &LineGridPanel::showScanRequested, this, &MainWindow::ShowCellScan);
   connect(grid_, &LineGridPanel::cellMenuRequested, this, &MainWindow::CellMenu);
   t.Bind(ui.SaveChecked, c.SaveChecked);
@@ -87,10 +93,7 @@ void MainWindow::BindControls() {
   t.Command(useCubic_, c.UseCubic, [this] { UseCubicClick(m_); });
   t.Command(ui.Clear, c.Clear, [this] { ClearCommand(); });
   t.Command(ui.Save, c.Save, [this] { SaveCommand(); });
-  t.Show([this] {
-    saveAction_->setEnabled(m_.controls.Save.enabled);
-    undoAction_->setEnabled(!history_.Empty());
-  });
+  t.Show([this] { undoAction_->setEnabled(!history_.Empty()); });
 
   // The result pages and the dispersion-constants row.
   for (int slit = 0; slit < kSlitCount; ++slit)
@@ -104,14 +107,15 @@ void MainWindow::BindControls() {
   t.Command(ui.Button1, c.Button1, [this] { Act([&] { Button1Click(m_, op_); }); });
   t.Show(ui.OldDCFname, c.OldDCFname);
   t.Bind(ui.NewDsp, c.NewDsp);
-  t.Command(ui.btnMarkForOzone, c.btnMarkForOzone,
-            [this] { ChangeChecks([&] { MarkLinesForOzone(m_); }); });
+  t.Command(ui.btnMarkForOzone, c.btnMarkForOzone, [this] { MarkOzoneCommand(); });
 
   // The pages shown, names beside the results, and the window's title.
   t.Bind(ui.PageControl2, c.PageControl2, [this] { charts_->PageShown(); });
   t.Bind(ui.PageControl1, c.PageControl1);
   t.Show([this] { results_->ShowLabels(m_); });
+  t.Show([this] { ShowResultState(); });
   t.Show([this] { UpdateTitle(); });
+  t.Show([this] { NameChartPictures(); });
 }
 
 }  // namespace gc

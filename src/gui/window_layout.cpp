@@ -36,8 +36,12 @@ WindowSplitters SplitWindow(Ui::MainWindow& ui) {
   s.columns->setStretchFactor(0, 0);
   s.columns->setStretchFactor(1, 1);
   s.results = split(Qt::Vertical, "ChartResultSplitter", s.columns, results);
-  s.results->setStretchFactor(0, 1);
-  s.results->setStretchFactor(1, 0);
+  // Height is shared in proportion as the window grows or shrinks: three parts chart, two parts
+  // result pages, each above a minimum that keeps it readable.
+  s.results->setStretchFactor(0, 3);
+  s.results->setStretchFactor(1, 2);
+  ui.PageControl2->setMinimumHeight(kMinChartHeight);
+  results->setMinimumHeight(kMinResultHeight);
   s.rows = split(Qt::Horizontal, "GridSplitter", s.results, commands);
   s.rows->setStretchFactor(0, 1);
   s.rows->setStretchFactor(1, 0);
@@ -51,10 +55,24 @@ WindowSplitters SplitWindow(Ui::MainWindow& ui) {
   return s;
 }
 
-void SetFirstSizes(const WindowSplitters& splitters) {
-  QTimer::singleShot(0, splitters.results, [splitters] {
+double ResultShare(const WindowSplitters& splitters) {
+  const QList<int> sizes = splitters.results->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  return total > 0 ? double(sizes.value(1)) / total : kFirstResultShare;
+}
+
+void SetResultShare(const WindowSplitters& splitters, double share) {
+  if (!(share > 0.1 && share < 0.9)) share = kFirstResultShare;
+  QTimer::singleShot(0, splitters.results, [splitters, share] {
     const int height = splitters.results->height();
-    splitters.results->setSizes({height * 3 / 4, height - height * 3 / 4});
+    const int results = static_cast<int>(height * share);
+    splitters.results->setSizes({height - results, results});
+  });
+}
+
+void SetFirstSizes(const WindowSplitters& splitters) {
+  SetResultShare(splitters, kFirstResultShare);
+  QTimer::singleShot(0, splitters.results, [splitters] {
     const int width = splitters.columns->width();
     splitters.columns->setSizes({170, width - 170});
   });

@@ -74,7 +74,7 @@ void MainWindow::BuildMenus() {
       process, QStringLiteral("&Process"), QKeySequence(Qt::Key_F5), [this] { ProcessCommand(); },
       "ProcessAction");
   QAction* cubic = add(
-      process, QStringLiteral("&Cubic (fit all slits together)"), QKeySequence(),
+      process, QStringLiteral("&Cubic fit of all slits together (the Cubic box)"), QKeySequence(),
       [this, &ui](bool checked) {
         if (ui.NewDsp->isChecked() != checked) ui.NewDsp->click();
       },
@@ -113,6 +113,11 @@ void MainWindow::BuildMenus() {
       "Check every usable line again and start MK O3 from its first stage (Ctrl+Z undoes it)"));
   connect(checkAll, &QPushButton::clicked, this, [this] { CheckAll(); });
   ui.commandColumn->insertWidget(ui.commandColumn->indexOf(ui.commandSpacer) + 0, checkAll);
+  // Both are Tab stops where they stand: Load all after the file list, Check all after the
+  // grid's commands.
+  for (QPushButton* button : {loadAll, checkAll}) button->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(ui.Files, loadAll);
+  QWidget::setTabOrder(ui.Clear, checkAll);
 }
 
 void MainWindow::PreviewCalSteps() {

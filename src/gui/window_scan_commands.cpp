@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QProgressBar>
 
+#include "dcf/ozone_marks.h"
+#include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
 #include "gui/warning_collector.h"
 #include "scan/file_browser.h"
@@ -40,6 +42,7 @@ void MainWindow::ChooseDirectory(const QString& path) {
 }
 
 void MainWindow::ChooseFile(int row) {
+  if (!StartNewTestIfOtherFolder()) return;
   Act([&] {
     m_.controls.Files.selected = row;
     const std::string name = row >= 0 && row < static_cast<int>(m_.controls.Files.names.size())
@@ -56,6 +59,7 @@ void MainWindow::ChooseFile(int row) {
 }
 
 void MainWindow::LoadAll() {
+  if (!StartNewTestIfOtherFolder()) return;
   const std::size_t total = m_.controls.Files.names.size();
   int stored = 0;
   QStringList refused;
@@ -84,6 +88,9 @@ void MainWindow::LoadAll() {
   if (!refused.isEmpty())
     text += QStringLiteral(" Not stored: ") + refused.join(QStringLiteral(", ")) + QLatin1Char('.');
   SetStatus(text);
+  // The next step is looking over the checks: the grid takes the keys, not an edit where a
+  // stray key would change a setting.
+  grid_->FocusGrid();
 }
 
 void MainWindow::ShowCellScan(int slit, int slot) {
@@ -121,6 +128,35 @@ void MainWindow::Undo() {
 void MainWindow::CheckAll() {
   ChangeChecks([&] { CheckAllLines(m_); });
   SetStatus(QStringLiteral("Every usable line is checked; MK O3 starts again."));
+}
+
+void MainWindow::MarkOzoneCommand() {
+  const auto checked = [this] {
+    int n = 0;
+    for (int slit = 0; slit < kSlitCount; ++slit)
+      for (int slot = 1; slot <= kUsedSlots; ++slot) n += m_.controls.LineGrid[slit][slot].checked;
+    return n;
+  };
+  const int before = checked();
+  ChangeChecks([&] { MarkLinesForOzone(m_); });
+  const int state = m_.ozoneMarkState;
+  if (state == 0) {
+    SetStatus(
+        QStringLiteral("MK O3: back to the first stage; the checks are left as they are "
+                       "(Check all checks every usable line again)."));
+    return;
+  }
+  const QString window =
+      m_.controls.NewDsp.checked
+          ? QStringLiteral("centres within ZERO + Cal step +- %1 steps").arg(state)
+          : QStringLiteral("wavelengths within +- %1 A of each slit's ozone wavelength")
+                .arg(static_cast<int>(0.065 * state));
+  SetStatus(QStringLiteral("MK O3 stage %1: kept the lines with %2; %3 of %4 checked lines stay "
+                           "checked (Ctrl+Z undoes it).")
+                .arg(state)
+                .arg(window)
+                .arg(checked())
+                .arg(before));
 }
 
 void MainWindow::CellMenu(int slit, int slot, const QPoint& globalPos) {

@@ -1,11 +1,13 @@
 // The settings the main window remembers from one start of the program to the next: the recent
-// folders, the cross-section table and ozone temperature, the window's geometry and splitters.
+// folders, the cross-section table and ozone temperature, the Cubic box, the constants files to
+// save to and to compare with, the window's geometry and splitters.
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
 
+#include "dcf/dcf_file.h"
 #include "gui/main_window.h"
 
 namespace gc {
@@ -30,14 +32,35 @@ void MainWindow::RestoreSettings() {
   }
   if (settings.contains(QStringLiteral("o3Temperature")))
     m_.controls.O3T.text = settings.value(QStringLiteral("o3Temperature")).toString().toStdString();
+  if (settings.contains(QStringLiteral("cubic")))
+    m_.controls.NewDsp.checked = settings.value(QStringLiteral("cubic")).toBool();
+  // The constants file to save to comes back as it was chosen, without asking again.
+  m_.controls.DCFname.text = settings.value(QStringLiteral("saveDcf")).toString().toStdString();
+  if (settings.value(QStringLiteral("saveDcfChecked")).toBool() &&
+      !m_.controls.DCFname.text.empty()) {
+    m_.controls.SaveDCF.checked = true;
+    m_.controls.DCFname.enabled = true;
+    m_.controls.Button2.enabled = true;
+  }
+  // The old constants file is read again; one that is gone or no longer readable is dropped.
+  const QString compared = settings.value(QStringLiteral("compareDcf")).toString();
+  if (!compared.isEmpty()) {
+    try {
+      if (!LoadOldDcf(m_, compared.toStdString())) m_.controls.OldDCFname.text.clear();
+    } catch (...) {
+      m_.controls.OldDCFname.text.clear();
+    }
+  }
   const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
   const QByteArray columns = settings.value(QStringLiteral("columnSplitter")).toByteArray();
   if (!columns.isEmpty()) splitters_.columns->restoreState(columns);
   const QByteArray rows = settings.value(QStringLiteral("rowSplitter")).toByteArray();
   if (!rows.isEmpty()) splitters_.rows->restoreState(rows);
-  const QByteArray results = settings.value(QStringLiteral("resultSplitter")).toByteArray();
-  if (!results.isEmpty()) restoredSplitters_ = splitters_.results->restoreState(results);
+  if (settings.contains(QStringLiteral("resultShare"))) {
+    SetResultShare(splitters_, settings.value(QStringLiteral("resultShare")).toDouble());
+    restoredSplitters_ = true;
+  }
   RebuildRecentMenu();
 }
 
@@ -46,10 +69,15 @@ void MainWindow::StoreSettings() const {
   settings.setValue(QStringLiteral("recentFolders"), recentFolders_);
   settings.setValue(QStringLiteral("serdyuchenko"), !m_.controls.BassNPaur.checked);
   settings.setValue(QStringLiteral("o3Temperature"), QString::fromStdString(m_.controls.O3T.text));
+  settings.setValue(QStringLiteral("cubic"), m_.controls.NewDsp.checked);
+  settings.setValue(QStringLiteral("saveDcf"), QString::fromStdString(m_.controls.DCFname.text));
+  settings.setValue(QStringLiteral("saveDcfChecked"), m_.controls.SaveDCF.checked);
+  settings.setValue(QStringLiteral("compareDcf"),
+                    QString::fromStdString(m_.oldDcfLoaded ? m_.controls.OldDCFname.text : ""));
   settings.setValue(QStringLiteral("geometry"), saveGeometry());
   settings.setValue(QStringLiteral("columnSplitter"), splitters_.columns->saveState());
   settings.setValue(QStringLiteral("rowSplitter"), splitters_.rows->saveState());
-  settings.setValue(QStringLiteral("resultSplitter"), splitters_.results->saveState());
+  settings.setValue(QStringLiteral("resultShare"), ResultShare(splitters_));
 }
 
 void MainWindow::RememberFolder(const QString& path) {

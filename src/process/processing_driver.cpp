@@ -77,6 +77,7 @@ void RefuseNonFiniteFigures(Model& m) {
   sweep(c.Absorp, "Abs.");
   if (found.empty()) return;
   m.processedCubic = -1;
+  m.runInputs.reset();
   m.absorption.reset();
   throw std::range_error("Process gave the figure " + found + " on the page " + page +
                          ", which is not a finite number; check ZERO, CalStep and the ozone "
@@ -103,6 +104,7 @@ void ProcessClick(Model& m, Operator& op) {
   // an error part-way leaves some slits refitted and others not, and such constants must not be
   // saved as the instrument's new ones.
   m.processedCubic = -1;
+  m.runInputs.reset();
   m.absorption.reset();
   m.fitIncomplete = false;
   m.polynomials.termCount = cubic ? 4 : 3;
@@ -147,6 +149,7 @@ void ProcessClick(Model& m, Operator& op) {
 
   if (!m.fitIncomplete) AbsorptionSummary(m, op);
   RefuseNonFiniteFigures(m);
+  m.runInputs = CurrentRunInputs(m);
 }
 
 void CalStepChange(Model& m) {

@@ -310,8 +310,8 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   CalibrationSummary s;
   s.instrument = m.instrumentNumber;
   std::error_code ec;
-  const auto directory = std::filesystem::weakly_canonical(c.Files.directory, ec);
-  s.directory = ec ? c.Files.directory : directory.string();
+  const auto directory = std::filesystem::weakly_canonical(TestDirectory(m), ec);
+  s.directory = ec ? TestDirectory(m) : directory.string();
   s.scanDays = ScanDays(m);
   s.zero = c.ZERO.text;
   s.calStep = c.CalStep.text;
@@ -357,7 +357,7 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   s.candidateChart = CandidateChart(s.candidates, s.presentCalStep);
   if (m.oldTest) {
     s.oldKind = "Old test";
-    s.oldSource = m.oldTest->controls.Files.directory;
+    s.oldSource = TestDirectory(*m.oldTest);
   } else if (m.oldDcfLoaded) {
     s.oldKind = "Old constants";
     s.oldSource = c.OldDCFname.text;

@@ -158,6 +158,41 @@ bool SaveClick(Model& m, Operator& op) {
   return SaveClick(m, op, LocalToday());
 }
 
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+  const auto ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return false;
+  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  return !ec && ca == cb;
+}
+
+}  // namespace
+
+std::optional<std::string> OverwritesComparedFile(const Model& m) {
+  const std::string& compared = m.controls.OldDCFname.text;
+  if (compared.empty()) return std::nullopt;
+  for (const std::string& name : SaveFileNames(m))
+    if (SameFile(name, compared)) return name;
+  return std::nullopt;
+}
+
+std::optional<std::string> RemoveStaleCubic(const Model& m) {
+  const Controls& c = m.controls;
+  if (!c.SaveDCF.checked || c.NewDsp.checked || c.DCFname.text.empty()) return std::nullopt;
+  const std::string cubic = c.DCFname.text + ".cubic";
+  std::error_code ec;
+  if (!std::filesystem::exists(cubic, ec)) return std::nullopt;
+  if (std::filesystem::remove(cubic, ec) && !ec)
+    return "Removed " + cubic +
+           ": it belonged to an earlier cubic save, and the new constants "
+           "file is quadratic.";
+  return "Could not remove " + cubic + " (" + ec.message() +
+         "): it belongs to an earlier cubic save, not to the new quadratic constants file.";
+}
+
 FileDialogSettings DcfDialogSettings(const Model& m) {
   const std::string& n = m.instrumentNumber;
   FileDialogSettings s;

@@ -43,6 +43,15 @@ Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_d
 Result<void> WriteSave(const Model& m, const std::vector<FileContent>& files,
                        std::ostream& standardOutput);
 
+// The file of the save that is the old constants file being compared against (OldDCFname), so
+// that the person is asked before it is replaced; none when the save leaves it alone.
+std::optional<std::string> OverwritesComparedFile(const Model& m);
+
+// After a save of quadratic constants: a ".cubic" beside the new constants file belongs to an
+// earlier cubic save and no longer to the file beside it, so it is removed. Says what it did
+// (removed, or could not remove and why); nothing when there was none or the save was cubic.
+std::optional<std::string> RemoveStaleCubic(const Model& m);
+
 // The save dialog of the dispersion-constants file: "dcf*.<instrument>" in the browser's
 // directory, asking before it overwrites a file.
 FileDialogSettings DcfDialogSettings(const Model& m);

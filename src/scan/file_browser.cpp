@@ -77,6 +77,18 @@ bool SelectFile(Model& m, const std::string& name) {
   return false;
 }
 
+bool LoadStartsNewTest(const Model& m) {
+  if (m.testDirectory.empty()) return false;
+  const std::string& browsed =
+      m.controls.Files.directory.empty() ? "." : m.controls.Files.directory;
+  std::error_code ec1, ec2;
+  const fs::path a = fs::weakly_canonical(m.testDirectory, ec1);
+  const fs::path b = fs::weakly_canonical(browsed, ec2);
+  if (ec1 || ec2)
+    return fs::path(m.testDirectory).lexically_normal() != fs::path(browsed).lexically_normal();
+  return a != b;
+}
+
 namespace {
 
 // The line slot of a wavelength: the highest slot whose cells hold exactly that wavelength, or
@@ -127,6 +139,8 @@ Result<void> FilesClick(Model& m, Operator& op) {
   const int slit = m.currentSlit;
 
   m.fileNames[slit][slot] = name;
+  if (m.testDirectory.empty()) m.testDirectory = files.directory.empty() ? "." : files.directory;
+  ++m.scanLoads;
   GridBox(m, slit, slot).colour = BoxColour::Highlight;
   SetGridChecked(m, slit, slot, true);
   m.scanTable.at(slit, slot) = record;

@@ -19,6 +19,10 @@ void RefreshFileList(Model& m);
 // Selects the file list entry of that name (letter case ignored); false when it is not listed.
 bool SelectFile(Model& m, const std::string& name);
 
+// Whether loading from the browser's folder starts a new test: scans are stored and they came
+// from another folder (a test belongs to one folder).
+bool LoadStartsNewTest(const Model& m);
+
 // Loads the file selected in the file list: reads it, finds its line slot by wavelength and its
 // slit, stores it in the scan table, marks and labels its cell and draws it. A scan that is not
 // stored is refused with a warning, and the failure says why in the same words.

@@ -38,6 +38,8 @@ void ClearClick(Model& m) {
   m.controls.Save.enabled = false;
   m.oldDcfLoaded = false;
   m.lineCount = 0;
+  m.testDirectory.clear();
+  m.runInputs.reset();
   for (int slit = 0; slit < kSlitCount; ++slit) {
     m.controls.SlitMemos[slit].lines.clear();
     for (int slot = 1; slot <= kUsedSlots; ++slot) {

@@ -9,6 +9,7 @@
 #include "shell/chart.h"
 #include "shell/controls.h"
 #include "shell/operator.h"
+#include "shell/run_inputs.h"
 #include "shell/scan_table.h"
 
 // The one program-wide model: the scans, the shared state, the fitted polynomials, the
@@ -107,6 +108,11 @@ struct Model {
   // Scans and the state shared by loading, fitting and reporting.
   ScanTable scanTable;
   SlitSlotArray<std::string> fileNames;
+  // The folder the stored scans were loaded from (a test belongs to one folder), empty while
+  // no scan is stored; and how many scans were stored since the program started, so that a
+  // run's results can tell that the scans changed under them.
+  std::string testDirectory;
+  int scanLoads = 0;
   std::string instrumentNumber;
   std::string previousExtension = "000";
   int scanCalStep = 138;
@@ -124,6 +130,9 @@ struct Model {
   std::array<double, kSlitCount> offsetCorrections{};
   // Cubic setting (NewDsp) of the last processing run; -1 before the first run.
   int processedCubic = -1;
+  // What the last complete processing run was made from; none before it and after a run that
+  // stopped.
+  std::optional<RunInputs> runInputs;
   // The figures of the Abs. line that the last processing run appended, as numbers; none when
   // that run appended none or the memo was cleared since.
   std::optional<AbsorptionFigures> absorption;
@@ -152,6 +161,11 @@ struct Model {
 // step in force when the scans were recorded: the shift between the instrument's present step
 // scale and that of the scans.
 int StepCorrection(const Model& m);
+
+// The test's folder: the one its scans came from, or the browser's while no scan is stored.
+inline const std::string& TestDirectory(const Model& m) {
+  return m.testDirectory.empty() ? m.controls.Files.directory : m.testDirectory;
+}
 
 // Grid box of (slit, slot) and the text of its slot label.
 inline CheckBox& GridBox(Model& m, int slit, int slot) {

@@ -229,7 +229,7 @@ std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& 
 CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) {
   if (m.oldTest) {
     CalibrationSide old = CalibrationAtStep(*m.oldTest, step);
-    old.source = m.oldTest->controls.Files.directory;
+    old.source = TestDirectory(*m.oldTest);
     old.representation += " of the old test";
     return old;
   }

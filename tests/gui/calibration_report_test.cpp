@@ -1,5 +1,6 @@
 // The calibration report as a reader gets it: the PDF's pages, its text as a PDF reader extracts
 // it, and its fonts, for real samples in both modes, a skipped slit and an old constants file.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -343,20 +344,27 @@ class CalibrationReportTest : public QObject {
     window.show();
     auto* button = window.findChild<QPushButton*>(QStringLiteral("Report"));
     QVERIFY(button);
-    // Before any Process: a warning, no file.
+    // Before any Process: the button waits, the menu's report says why in the status bar, and
+    // no file is written.
     const QString early = dir.filePath("early.pdf");
     op.saveAnswers = {early.toStdString()};
-    button->click();
-    QCOMPARE(op.warnings.size(), std::size_t{1});
+    QVERIFY(!button->isEnabled());
+    window.findChild<QAction*>(QStringLiteral("ReportAction"))->trigger();
+    QVERIFY2(window.StatusText().startsWith(QStringLiteral("No report")),
+             qPrintable(window.StatusText()));
+    QVERIFY(op.saveDialogs.empty());
     QVERIFY(!QFile::exists(early));
+    op.saveAnswers.clear();
 
     LoadAndProcess(*m, QStringLiteral(GC_EXAMPLES_DIR "/real185"), false);
+    window.Render();
+    QVERIFY(button->isEnabled());
     const QString pdf = dir.filePath("chosen.pdf");
     op.saveAnswers = {std::nullopt, pdf.toStdString()};  // cancelled first, then chosen
     button->click();
     QVERIFY(!QFile::exists(pdf));
     button->click();
-    QCOMPARE(op.warnings.size(), std::size_t{1});
+    QCOMPARE(op.warnings.size(), std::size_t{0});
     QVERIFY(Text(pdf).contains(QStringLiteral("Dispersion test: calibration report")));
     QCOMPARE(op.saveDialogs.back().fileName, std::string("report185.pdf"));
     QVERIFY(op.saveDialogs.back().confirmOverwrite);

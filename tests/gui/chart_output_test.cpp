@@ -186,7 +186,7 @@ class ChartOutputTest : public QObject {
       QVERIFY(window.close());
     }
     QVERIFY(QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal"))
-                .contains(QStringLiteral("resultSplitter")));
+                .contains(QStringLiteral("resultShare")));
     QCOMPARE(drawnSize(), fixed);
     QSettings(QStringLiteral("gratingcal"), QStringLiteral("gratingcal")).clear();
   }

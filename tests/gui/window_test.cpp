@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -363,6 +364,139 @@ class WindowTest : public QObject {
     QVERIFY(recent.contains(sample_->path()));
   }
 
+  // A test is one folder's: loading from another folder asks about the unsaved results, then
+  // starts a new test, so that no scan of the old test stays in a slot (also where a file of the
+  // new folder is refused); the title and the test's folder follow the loaded scans, not the
+  // browsed folder.
+  void loadingFromAnotherFolderStartsANewTest() {
+    LoadAll();
+    Click("Process");
+    QVERIFY(window_->HasUnsavedResults());
+    const QString title = window_->windowTitle();
+    QVERIFY(title.contains(QDir(sample_->path()).dirName()));
+
+    QTemporaryDir other;
+    for (const char* name : {"DSP.185", "W1010619.185", "W2210619.185"})
+      QVERIFY(QFile::copy(sample_->file(QString::fromLatin1(name)),
+                          QDir(other.path()).filePath(QString::fromLatin1(name))));
+    QFile broken(QDir(other.path()).filePath(QStringLiteral("W3310619.185")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a scan\n");
+    broken.close();
+    auto* browser = window_->findChild<gc::FileBrowserPanel*>();
+    emit browser->directoryChosen(other.path());
+    QCOMPARE(window_->windowTitle(), title);  // browsing is not loading
+
+    answer_ = false;  // keep the old test
+    Key(Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY2(questions_[0].contains(QDir::toNativeSeparators(other.path())),
+             qPrintable(questions_[0]));
+    QCOMPARE(model_->testDirectory, sample_->path().toStdString());
+    QVERIFY(model_->lineCount > 5);
+
+    answer_ = true;
+    Key(Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(model_->testDirectory, other.path().toStdString());
+    int stored = 0;
+    for (int slit = 0; slit < gc::kSlitCount; ++slit)
+      for (int slot = 1; slot <= gc::kUsedSlots; ++slot) {
+        stored += model_->scanTable.at(slit, slot).InUse();
+        QCOMPARE(Box(slit, slot)->isChecked(), model_->scanTable.at(slit, slot).InUse());
+      }
+    QCOMPARE(stored, 2);
+    QVERIFY(!window_->HasUnsavedResults());
+    QVERIFY(window_->windowTitle().contains(QDir(other.path()).dirName()));
+    QVERIFY(!window_->windowTitle().contains(QDir(sample_->path()).dirName()));
+
+    // Browsing back leaves the title with the loaded test's folder.
+    emit browser->directoryChosen(sample_->path());
+    QVERIFY(window_->windowTitle().contains(QDir(other.path()).dirName()));
+  }
+
+  // Results carry what they were made from: a change after Process marks the result pages out of
+  // date, disables Save and the report until the next Process, and taking the change back makes
+  // them current again. The report is refused in the status bar while there are no results.
+  void resultsGoOutOfDateAfterAChange() {
+    auto* save = window_->findChild<QAction*>(QStringLiteral("SaveAction"));
+    auto* banner = Find<QLabel>("OutOfDate");
+    QVERIFY(banner);
+    LoadAll();
+    Key(Qt::Key_R, Qt::ControlModifier);
+    QVERIFY2(Status().startsWith(QStringLiteral("No report: there are no results yet")),
+             qPrintable(Status()));
+    QVERIFY(op_.saveDialogs.empty());
+
+    Key(Qt::Key_F5);
+    QVERIFY(save->isEnabled());
+    QVERIFY(!banner->isVisible());
+    QVERIFY(Find<QPushButton>("Report")->isEnabled());
+
+    Click("NewDsp");  // the options after Process
+    QVERIFY(banner->isVisible());
+    QVERIFY2(banner->text().contains(QStringLiteral("Cubic changed")), qPrintable(banner->text()));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!Find<QPushButton>("Save")->isEnabled());
+    QVERIFY(!Find<QPushButton>("Report")->isEnabled());
+    Click("NewDsp");
+    QVERIFY(!banner->isVisible());
+    QVERIFY(save->isEnabled());
+
+    QTest::mouseClick(Box(0, 1), Qt::LeftButton);  // the checks
+    QVERIFY(banner->text().contains(QStringLiteral("the checks")));
+    Type("ZERO", QStringLiteral("2670"));
+    QVERIFY2(banner->text().contains(QStringLiteral("the checks, ZERO")),
+             qPrintable(banner->text()));
+    op_.saveAnswers.push_back(sample_->file("dcf96.185").toStdString());
+    Click("SaveDCF");
+    Key(Qt::Key_S, Qt::ControlModifier);  // disabled: nothing is written
+    QVERIFY(!QFile::exists(sample_->file("lf96.185")));
+    Key(Qt::Key_R, Qt::ControlModifier);
+    QVERIFY2(Status().contains(QStringLiteral("out of date")), qPrintable(Status()));
+
+    Key(Qt::Key_F5);
+    QVERIFY(!banner->isVisible());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(sample_->file("lf96.185")));
+  }
+
+  // Save asks before it replaces the constants being compared against, and a quadratic save
+  // takes away the .cubic of an earlier cubic save of the same name, saying so.
+  void saveKeepsTheComparedFileAndTheCubicFileTogether() {
+    LoadAll();
+    Click("NewDsp");
+    Click("Process");
+    op_.saveAnswers.push_back(sample_->file("dcf95.185").toStdString());
+    Click("SaveDCF");
+    Click("Save");
+    QVERIFY(QFile::exists(sample_->file("dcf95.185.cubic")));
+
+    Click("NewDsp");
+    Click("Process");
+    Click("Save");
+    QVERIFY(!QFile::exists(sample_->file("dcf95.185.cubic")));
+    QVERIFY2(Status().contains(QStringLiteral("Removed ")) &&
+                 Status().contains(QStringLiteral("dcf95.185.cubic")),
+             qPrintable(Status()));
+
+    op_.openAnswers = {sample_->file("dcf95.185").toStdString()};
+    Click("Button1");
+    Click("Process");
+    const QByteArray before = gc::test::FileHead(sample_->file("dcf95.185"), 1 << 16);
+    QFile::remove(sample_->file("lf95.185"));
+    answer_ = false;
+    Click("Save");
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY(questions_[0].contains(QStringLiteral("dcf95.185")));
+    QVERIFY(!QFile::exists(sample_->file("lf95.185")));  // nothing of the save is written
+    QCOMPARE(gc::test::FileHead(sample_->file("dcf95.185"), 1 << 16), before);
+    QVERIFY(Status().startsWith(QStringLiteral("Not saved")));
+    answer_ = true;
+    Click("Save");
+    QVERIFY(QFile::exists(sample_->file("lf95.185")));
+    QVERIFY(!window_->HasUnsavedResults());
+  }
+
   void processAndSaveInBothModes() {
     LoadAll();
     Click("Process");
@@ -450,7 +584,7 @@ class WindowTest : public QObject {
   void theProcessMenuTogglesTheCubicPolynomial() {
     auto* useCubic = window_->findChild<QAction*>(QStringLiteral("UseCubic"));
     QVERIFY(useCubic);
-    QCOMPARE(useCubic->text(), QStringLiteral("Use cubic polynomial"));
+    QCOMPARE(useCubic->text(), QStringLiteral("Reports evaluate 4 dispersion terms"));
     QVERIFY(useCubic->isCheckable());
     QVERIFY(!useCubic->isChecked());
     useCubic->trigger();
@@ -653,6 +787,12 @@ class WindowTest : public QObject {
     Key(Qt::Key_L, Qt::ControlModifier);
     QVERIFY(model_->lineCount > 5);
     QVERIFY2(Status().startsWith(QStringLiteral("Loaded 38 of 38 files")), qPrintable(Status()));
+    // After Load all the keys go to the grid, not to an edit; Load all follows the file list in
+    // the Tab chain.
+    QCOMPARE(QApplication::focusWidget(), panel);
+    Files()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Files(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("LoadAllButton"));
     Key(Qt::Key_F5);
     QVERIFY(save->isEnabled());
     QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur, -45.0 C")),
@@ -719,7 +859,8 @@ class WindowTest : public QObject {
     QVERIFY(slit2->ColumnHeads().startsWith(QStringLiteral("  line ")));
     auto* abs = Find<gc::LabelledMemo>("Absorp");
     QCOMPARE(abs->RowNames().size(), 1);
-    QVERIFY(abs->RowNames()[0].startsWith(QStringLiteral("quadratic, Bass and Paur, -45.0 C, ")));
+    QVERIFY2(abs->RowNames()[0].contains(QStringLiteral(" quadratic, step 2753, #185")),
+             qPrintable(abs->RowNames()[0]));
 
     auto* charts = Find<QTabWidget>("PageControl2");
     charts->setCurrentIndex(4);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "scan/file_browser.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
+#include "shell/run_inputs.h"
 #include "shell/text_convert.h"
 #include "support/test_support.h"
 
@@ -379,6 +381,74 @@ TEST(ProcessingHandlers, FieldsTurnGreenAndTheMenuItemSetsTheTermCount) {
   EXPECT_FALSE(m.controls.UseCubic.checked);
   EXPECT_EQ(m.polynomials.termCount, 3);
   EXPECT_FALSE(m.controls.NewDsp.checked);
+}
+
+// The results of a run belong to what it was made from: every change of the scans, checks,
+// instrument settings or options after it makes them out of date and says what changed; undoing
+// the change makes them current again. Clear leaves no results at all.
+TEST(RunInputs, ResultsGoOutOfDateWithWhatTheyWereMadeFrom) {
+  Model m;
+  ScriptedOperator op;
+  EXPECT_FALSE(ResultsCurrent(m));
+  EXPECT_FALSE(ResultsOutOfDate(m));
+  PutQuadraticTest(m, 5);
+  ProcessClick(m, op);
+  ASSERT_TRUE(m.controls.Save.enabled);
+  ASSERT_TRUE(ResultsCurrent(m));
+  EXPECT_TRUE(ChangesSinceRun(m).empty());
+
+  struct Case {
+    const char* change;
+    std::function<void(Model&)> apply;
+  } cases[] = {
+      {"the checks", [](Model& x) { GridBoxClick(x, 2, 3); }},
+      {"ZERO", [](Model& x) { x.controls.ZERO.text = "2670"; }},
+      {"Cal step", [](Model& x) { x.controls.CalStep.text = "139"; }},
+      {"Step range", [](Model& x) { x.controls.StepRange.text = "5"; }},
+      {"Cubic", [](Model& x) { x.controls.NewDsp.checked = true; }},
+      {"the options", [](Model& x) { x.controls.O3T.text = "-40.0"; }},
+      {"the options", [](Model& x) { x.controls.OldDCFname.text = "dcf.185"; }},
+      {"the scans", [](Model& x) { ++x.scanLoads; }},
+  };
+  for (const Case& c : cases) {
+    Model changed = m;
+    c.apply(changed);
+    EXPECT_TRUE(ResultsOutOfDate(changed)) << c.change;
+    EXPECT_FALSE(ResultsCurrent(changed)) << c.change;
+    EXPECT_EQ(ChangesSinceRun(changed), std::vector<std::string>{c.change});
+  }
+
+  GridBoxClick(m, 2, 3);
+  GridBoxClick(m, 2, 3);  // taken back: the results are current again
+  EXPECT_TRUE(ResultsCurrent(m));
+
+  ProcessClick(m, op);  // a new run after a change is current
+  EXPECT_TRUE(ResultsCurrent(m));
+
+  ClearClick(m);
+  EXPECT_FALSE(ResultsCurrent(m));
+  EXPECT_FALSE(ResultsOutOfDate(m));
+}
+
+// A test belongs to the folder its scans came from: loading from another folder starts a new
+// test, loading again from the same folder (however it is spelled) does not.
+TEST(TestFolder, LoadingFromAnotherFolderStartsANewTest) {
+  Model m;
+  ScriptedOperator op;
+  const std::string folder = test::RealDataPath("test185_19_108");
+  EXPECT_FALSE(LoadStartsNewTest(m));
+  LoadRealTest(m, op, "test185_19_108");
+  EXPECT_EQ(m.testDirectory, folder);
+  EXPECT_EQ(TestDirectory(m), folder);
+  EXPECT_FALSE(LoadStartsNewTest(m));
+  ChangeDirectory(m, folder + "/.");
+  EXPECT_FALSE(LoadStartsNewTest(m));
+  ChangeDirectory(m, test::RealDataPath("test214_15_148"));
+  EXPECT_TRUE(LoadStartsNewTest(m));
+  EXPECT_EQ(TestDirectory(m), folder);  // the browsed folder is not the test's
+  ClearClick(m);
+  EXPECT_FALSE(LoadStartsNewTest(m));
+  EXPECT_EQ(TestDirectory(m), test::RealDataPath("test214_15_148"));
 }
 
 }  // namespace

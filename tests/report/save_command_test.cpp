@@ -329,5 +329,53 @@ TEST(SaveClick, CubicFileCarriesFourCoefficientsPerSlit) {
   EXPECT_EQ(LineCount(dir.path() / "dcf1.185.cubic"), 52);
 }
 
+// A quadratic save takes away the .cubic an earlier cubic save left beside the same constants
+// file, so that a constants file and its .cubic always come from one run; a cubic save keeps its
+// own.
+TEST(SaveClick, QuadraticSaveRemovesTheCubicFileOfAnEarlierSave) {
+  TempDir dir;
+  ScriptedOperator op;
+  auto cubic = CubicRun();
+  ChooseDcf(*cubic, dir.path() / "dcf1.185");
+  ASSERT_TRUE(SaveClick(*cubic, op, kSaveDate));
+  EXPECT_EQ(RemoveStaleCubic(*cubic), std::nullopt);
+  EXPECT_TRUE(fs::exists(dir.path() / "dcf1.185.cubic"));
+
+  auto quadratic = QuadraticRun();
+  ChooseDcf(*quadratic, dir.path() / "dcf1.185");
+  ASSERT_TRUE(SaveClick(*quadratic, op, kSaveDate));
+  const auto removed = RemoveStaleCubic(*quadratic);
+  ASSERT_TRUE(removed.has_value());
+  EXPECT_NE(removed->find("Removed " + (dir.path() / "dcf1.185.cubic").string()), std::string::npos)
+      << *removed;
+  EXPECT_FALSE(fs::exists(dir.path() / "dcf1.185.cubic"));
+  EXPECT_TRUE(fs::exists(dir.path() / "dcf1.185"));
+  EXPECT_EQ(RemoveStaleCubic(*quadratic), std::nullopt);  // nothing left to remove
+}
+
+// The save names the file that would replace the old constants being compared against, however
+// its name is spelled; a save into other names leaves it alone.
+TEST(OverwritesComparedFile, FindsTheComparedFileAmongTheSavesFiles) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  EXPECT_EQ(OverwritesComparedFile(*m), std::nullopt);  // nothing compared
+  struct Case {
+    std::string compared;
+    bool overwritten;
+  } cases[] = {
+      {(dir.path() / "dcf1.185").string(), true},
+      {(dir.path() / "." / "dcf1.185").string(), true},
+      {(dir.path() / "dcf1.185.dwl").string(), true},
+      {(dir.path() / "lf1.185").string(), true},
+      {(dir.path() / "dcf2.185").string(), false},
+      {(dir.path() / "dcf1.185.cubic").string(), false},  // a quadratic save writes none
+  };
+  for (const Case& c : cases) {
+    m->controls.OldDCFname.text = c.compared;
+    EXPECT_EQ(OverwritesComparedFile(*m).has_value(), c.overwritten) << c.compared;
+  }
+}
+
 }  // namespace
 }  // namespace gc::test

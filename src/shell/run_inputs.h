@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/scan_table.h"
+
+// What a Process run is made from: the scans, the grid's checks, the instrument settings and the
+// options that change the fit or the sums. The model keeps the inputs of its last complete run,
+// so that the window can tell whether the results shown still belong to what it shows now.
+namespace gc {
+
+struct Model;
+
+struct RunInputs {
+  std::string testDirectory;
+  int scanLoads = 0;  // the scan table's count of stored scans at the time
+  SlitSlotArray<bool> checked{};
+  std::string zero, calStep, stepRange, o3Temperature, oldDcf;
+  bool narrowSlit0 = false, cMax = false, serdyuchenko = false, cubic = false, useCubic = false,
+       checkedOnly = false;
+  friend bool operator==(const RunInputs&, const RunInputs&) = default;
+};
+
+// The inputs as the model holds them now.
+RunInputs CurrentRunInputs(const Model& m);
+
+// Whether the model holds results of a complete run and they were made from what it holds now.
+bool ResultsCurrent(const Model& m);
+// Whether the model holds results of a complete run that no longer match what it holds now.
+bool ResultsOutOfDate(const Model& m);
+
+// What changed between the inputs of the last run and the model's present ones, in the words
+// of the window ("the checks", "ZERO", ...), in a fixed order; empty when nothing did.
+std::vector<std::string> ChangesSinceRun(const Model& m);
+
+}  // namespace gc
