@@ -1,6 +1,5 @@
 #include "cli/campaign_inputs.h"
 
-#include <glob.h>
 #include <limits.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <istream>
 #include <set>
 #include <streambuf>
+
+#include "platform/patterns.h"
 
 namespace gc {
 
@@ -20,15 +21,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-std::vector<std::string> Glob(const std::string& pattern) {
-  std::vector<std::string> matches;
-  glob_t found{};
-  if (::glob(pattern.c_str(), 0, nullptr, &found) == 0)
-    for (std::size_t i = 0; i < found.gl_pathc; ++i) matches.emplace_back(found.gl_pathv[i]);
-  ::globfree(&found);
-  return matches;  // glob sorts its matches
 }
 
 }  // namespace
@@ -118,7 +110,7 @@ std::optional<CampaignInput> NextCampaignInput(CampaignInputReader& reader) {
     }
     std::error_code ec;
     if (argument.find_first_of("*?[") != std::string::npos && !fs::exists(argument, ec)) {
-      reader.matches = Glob(argument);
+      reader.matches = platform::ExpandPattern(argument);
       reader.match = 0;
       if (reader.matches.empty())
         return CampaignInput{argument, "no directory matches " + argument};

@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/drawing.h"
 #include "platform/module.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gc::platform::SetUpStandardStreams();
   gc::BatchHooks hooks;
   hooks.drawing = LoadDrawing;
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;

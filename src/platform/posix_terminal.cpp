@@ -9,4 +9,6 @@ bool IsTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
+void SetUpStandardStreams() {}
+
 }  // namespace gc::platform

@@ -89,7 +89,17 @@ std::optional<double> ParseReal(const std::string& token) {
 fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::string& name) {
   const fs::path exact = directory / name;
   std::error_code ec;
-  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
+  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) {
+    // A file system that ignores case finds the file under any case: its own name is the one to
+    // show, as where case counts.
+    fs::path own = exact;
+    for (const auto& entry : fs::directory_iterator(directory.empty() ? "." : directory, ec)) {
+      const std::string entryName = entry.path().filename().string();
+      if (entryName == name) return exact;
+      if (EqualIgnoringCase(entryName, name)) own = directory / entryName;
+    }
+    return own;
+  }
   const FileList& files = m.controls.Files;
   if ((fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() ==
       directory) {

@@ -1,7 +1,5 @@
 #include "shell/format.h"
 
-#include <locale.h>  // newlocale, uselocale
-
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -10,36 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/numeric_locale.h"
+
 namespace gc {
 
-namespace {
-
-// The "C" locale, made once and never changed: its decimal point is '.', whatever locale the
-// program runs in (the window's toolkit takes the user's one from the environment).
-locale_t CLocale() {
-  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
-// The calling thread formats under the "C" locale for the life of this object; other threads
-// and the program's locale are left alone.
-class CNumbers {
- public:
-  CNumbers() : previous_(CLocale() ? ::uselocale(CLocale()) : nullptr) {}
-  ~CNumbers() {
-    if (previous_) ::uselocale(previous_);
-  }
-  CNumbers(const CNumbers&) = delete;
-  CNumbers& operator=(const CNumbers&) = delete;
-
- private:
-  locale_t previous_;
-};
-
-}  // namespace
-
 std::string Format(const char* format, ...) {
-  const CNumbers numbers;
+  const platform::CNumbers numbers;  // the decimal point is '.' in every locale
   va_list args;
   va_start(args, format);
   va_list copy;

@@ -194,7 +194,8 @@ TEST(SaveChartBitmap, AsksThroughItsOwnSaveDialogAndWritesTheComparisonChart) {
   EXPECT_EQ(op.saveDialogs[0].initialDirectory, "/data/test185");
   // The next time it opens on the picture saved last.
   EXPECT_EQ(op.saveDialogs[2].fileName, "/data/out/diff.svg");
-  EXPECT_EQ(op.saveDialogs[2].initialDirectory, "/data/out");
+  // A full path, which on Windows names the drive too.
+  EXPECT_EQ(op.saveDialogs[2].initialDirectory, std::filesystem::absolute("/data/out").string());
   EXPECT_TRUE(op.openDialogs.empty());
 }
 

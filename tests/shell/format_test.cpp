@@ -63,10 +63,14 @@ TEST(Format, IsPrintf) {
 // window's toolkit takes it from the environment) every form still writes a point, on the thread
 // that set the locale and on others.
 TEST(Format, WritesAPointInACommaLocale) {
+#ifdef _WIN32
+  if (!std::setlocale(LC_ALL, "de-DE")) GTEST_SKIP() << "this system has no German locale";
+#else
   test::TempDir folder;
   ASSERT_TRUE(test::MakeCommaLocale(folder.path())) << "localedef could not make the locale";
   ::setenv("LOCPATH", folder.path().c_str(), 1);
   ASSERT_NE(std::setlocale(LC_ALL, test::kCommaLocale), nullptr);
+#endif
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const auto all = [] {
     return Format("%.4f %8.3f %g %.2e|", 0.3451, 905.047, 2893.6, 1e-5) + " " +
@@ -81,7 +85,9 @@ TEST(Format, WritesAPointInACommaLocale) {
   // The caller's own locale is as it was.
   EXPECT_STREQ(std::localeconv()->decimal_point, ",");
   std::setlocale(LC_ALL, "C");
+#ifndef _WIN32
   ::unsetenv("LOCPATH");
+#endif
 }
 
 TEST(TextConvert, WholeAndDecimalNumbers) {

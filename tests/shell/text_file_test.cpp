@@ -2,11 +2,13 @@
 
 #include "shell/output_set.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,10 @@ namespace gc {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Most of these drive what POSIX systems alone have: modes and the umask, named pipes made with
+// mkfifo, /dev names, flock and utimes. They run on Linux only.
+#ifndef _WIN32
 
 // What a named pipe's reader gets until the writer closes it.
 std::string ReadWholeFileOfPipe(const std::string& path) {
@@ -101,6 +107,8 @@ TEST(WriteFile, EachKindOfTargetGetsTheBytesItsOwnWay) {
                                                                "new", "pipe", "target"}));
 }
 
+#endif  // not _WIN32
+
 TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
   test::TempDir dir;
   const std::string first = dir.Write("first", "old first");
@@ -120,6 +128,7 @@ TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
   EXPECT_EQ(test::DirectoryNames(dir.path()), (std::vector<std::string>{"first", "second"}));
 }
 
+#ifndef _WIN32
 TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
   test::TempDir dir;
   const std::string real = dir.Write("real.json", "old");
@@ -271,6 +280,7 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     }
   }
 }
+#endif  // not _WIN32
 
 }  // namespace
 }  // namespace gc
