@@ -5,13 +5,6 @@
 // /usr/bin/time -v reports), and how many of the made jumps the pairs' verdicts find and how many
 // pairs without a jump they call significant, in the quadratic and the cubic mode.
 // Usage: bench_history [--jobs N] [--keep]
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,45 +16,13 @@
 #include <vector>
 
 #include "fit/simulator.h"
-
-extern char** environ;
+#include "program_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kInstruments = 5, kTests = 10;
-
-struct Spawned {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-Spawned Run(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Spawned result;
-  const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.maxRssKb = usage.ru_maxrss;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
 
 // The scale's shift of each test: jumps of 0.02, 0.05 and 0.02 Angstrom at three pairs that
 // differ from instrument to instrument; the other six pairs of each instrument have none.
@@ -120,7 +81,7 @@ int main(int argc, char** argv) {
     args.insert(args.end(), dirs.begin(), dirs.end());
     args.insert(args.end(), {"--json", json, "--jobs", jobs});
     if (cubic) args.push_back("--cubic");
-    const Spawned run = Run(args);
+    const gc::bench::Spawned run = gc::bench::RunOnce(args);
     if (run.status != 0) {
       std::printf("%-10s failed with status %d\n", cubic ? "cubic" : "quadratic", run.status);
       continue;
@@ -147,8 +108,8 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("%-10s %8.1f %10.1f %8d of %-3d %8d of %-3d %8d of %-3d\n",
-                cubic ? "cubic" : "quadratic", run.seconds, run.maxRssKb / 1024.0, found02, made02,
-                found05, made05, alarms, nulls);
+                cubic ? "cubic" : "quadratic", run.ms / 1000, run.maxRssKb / 1024.0, found02,
+                made02, found05, made05, alarms, nulls);
   }
   if (!keep) fs::remove_all(root);
   return 0;
