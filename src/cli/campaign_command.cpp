@@ -265,12 +265,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   std::string outputError;
   const auto writeTables = [&](const std::function<void()>& write) {
-    if (!outputError.empty()) return;
-    try {
-      write();
-    } catch (const Error& e) {
-      outputError = e.what();
-    }
+    UnlessFailed(outputError, write);
   };
   writeTables([&] {
     if (csv) tables.Write(*csv, CampaignCsvHeader());
@@ -327,13 +322,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       writeTables([&] { tables.Write(*plot, *picture); });
     }
   }
-  if (outputError.empty()) {
-    try {
-      tables.Commit();
-    } catch (const Error& e) {
-      outputError = e.what();
-    }
-  }
+  UnlessFailed(outputError, [&] { tables.Commit(); });
   if (!outputError.empty()) {
     tables.Discard();
     err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".");

@@ -162,12 +162,7 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
 
   std::string outputError;
   const auto writeTables = [&](const std::function<void()>& write) {
-    if (!outputError.empty()) return;
-    try {
-      write();
-    } catch (const Error& e) {
-      outputError = e.what();
-    }
+    UnlessFailed(outputError, write);
   };
   writeTables([&] {
     if (csv) tables.Write(*csv, HistoryCsvHeader());
@@ -259,13 +254,7 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
         outputError = "cannot draw the report " + options.pdf + ": " + report.error();
     }
   }
-  if (outputError.empty()) {
-    try {
-      tables.Commit();
-    } catch (const Error& e) {
-      outputError = e.what();
-    }
-  }
+  UnlessFailed(outputError, [&] { tables.Commit(); });
   if (!outputError.empty()) {
     tables.Discard();
     err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".")

@@ -497,11 +497,8 @@ Result<std::string> RenderCalibrationReport(const Model& m, const ReportInfo& in
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("gratingcal %1").arg(Q(info.version)));
-    writer.setTitle(QStringLiteral("Dispersion test of instrument %1").arg(Q(summary.instrument)));
+    SetUpReportPdf(writer, Q(info.version),
+                   QStringLiteral("Dispersion test of instrument %1").arg(Q(summary.instrument)));
     ReportPages pages(writer, QStringLiteral("Instrument %1  -  %2  -  gratingcal %3")
                                   .arg(Q(summary.instrument), Q(info.date), Q(info.version)));
     if (!pages.Begin()) return Failure{"The PDF of the calibration report could not be started."};

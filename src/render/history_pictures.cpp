@@ -86,11 +86,7 @@ Result<std::string> RenderHistoryReport(const std::vector<HistoryPage>& pages,
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("gratingcal %1").arg(Q(info.version)));
-    writer.setTitle(QStringLiteral("Instrument histories"));
+    SetUpReportPdf(writer, Q(info.version), QStringLiteral("Instrument histories"));
     ReportPages report(writer, QStringLiteral("Instrument histories  -  %1  -  gratingcal %2")
                                    .arg(Q(info.date), Q(info.version)));
     if (!report.Begin()) return Failure{"The PDF of the history report could not be started."};

@@ -2,9 +2,18 @@
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <algorithm>
 
 namespace gc {
+
+void SetUpReportPdf(QPdfWriter& writer, const QString& version, const QString& title) {
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
+  writer.setResolution(300);
+  writer.setCreator(QStringLiteral("gratingcal %1").arg(version));
+  writer.setTitle(title);
+}
 
 namespace {
 constexpr double kFooterMm = 7;

@@ -10,6 +10,7 @@
 
 QT_BEGIN_NAMESPACE
 class QPagedPaintDevice;
+class QPdfWriter;
 QT_END_NAMESPACE
 
 namespace gc {
@@ -29,6 +30,10 @@ struct TableRow {
   bool italic = false;
   bool ruleAbove = false;  // a thin line above the row, to group rows
 };
+
+// Sets a PDF writer up for the program's reports: A4, the reports' margins, 300 dpi, the program
+// and its version as creator, `title` as the document's title.
+void SetUpReportPdf(QPdfWriter& writer, const QString& version, const QString& title);
 
 // Lays text, tables and pictures down A4 pages from top to bottom, starting a new page when
 // the next item does not fit. Lengths are in millimetres; the painter works in the device's own

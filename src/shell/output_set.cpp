@@ -391,4 +391,13 @@ std::vector<std::string> StaleTemporaryFiles(const std::string& directory) {
   return StaleIn(directory);
 }
 
+void UnlessFailed(std::string& error, const std::function<void()>& step) {
+  if (!error.empty()) return;
+  try {
+    step();
+  } catch (const Error& e) {
+    error = e.what();
+  }
+}
+
 }  // namespace gc

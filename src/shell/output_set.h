@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -71,5 +72,9 @@ class OutputSet {
   std::vector<std::optional<std::string>> keys_;
   bool finished_ = false;
 };
+
+// Runs one step of writing a set unless an earlier step failed, keeping the first failure's file
+// error in `error`: a command goes on with its work and reports that one error at the end.
+void UnlessFailed(std::string& error, const std::function<void()>& step);
 
 }  // namespace gc
