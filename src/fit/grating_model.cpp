@@ -41,16 +41,37 @@ double WavelengthAtGratingAngle(double t, double theta) {
   return (std::sin(t - GratingAngleOffset()) + std::sin(t + theta)) * (1.0 / kGrooveDensity) * 1e7;
 }
 
-double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom, double pTo) {
-  const double phi = GratingAngleOffset();
-  double thetaFrom = 0, thetaTo = 0;
-  const double base = kGratingB - kGratingA;
-  if (!CheckedAsin((base + kSlitOffsets.at(fromSlit) + pFrom) / kGratingR, thetaFrom) ||
-      !CheckedAsin((base + kSlitOffsets.at(toSlit) + pTo) / kGratingR, thetaTo))
-    OutOfRange(lambda, fromSlit, toSlit, "slit correction too large");
-  thetaFrom *= 2.0;
-  thetaTo *= 2.0;
+namespace {
 
+// What a transfer needs of one slit with its correction: the slit's angle and the terms of the
+// grating equation that depend on it alone. The joint fit carries thousands of lines between
+// the same six slits in a pass, so it works these out once per pass.
+struct SlitGeometry {
+  bool valid = false;  // false when the correction puts the slit outside the grating's reach
+  double theta = 0;
+  double sinIncidence = 0;    // sin(phi + theta)
+  double cosHalfSum = 0;      // cos((theta + phi) / 2)
+  double halfDifference = 0;  // (theta - phi) / 2
+};
+
+SlitGeometry Geometry(int slit, double correction) {
+  SlitGeometry g;
+  const double phi = GratingAngleOffset();
+  if (!CheckedAsin((kGratingB - kGratingA + kSlitOffsets.at(slit) + correction) / kGratingR,
+                   g.theta))
+    return g;
+  g.theta *= 2.0;
+  g.valid = true;
+  g.sinIncidence = std::sin(phi + g.theta);
+  g.cosHalfSum = std::cos((g.theta + phi) / 2.0);
+  g.halfDifference = (g.theta - phi) / 2.0;
+  return g;
+}
+
+double Transfer(double lambda, int fromSlit, int toSlit, const SlitGeometry& from,
+                const SlitGeometry& to) {
+  if (!from.valid || !to.valid) OutOfRange(lambda, fromSlit, toSlit, "slit correction too large");
+  const double phi = GratingAngleOffset();
   // The grating angle t at which lambda is centred on the first slit solves the grating equation
   //   sin(t - phi) + sin(t + thetaFrom) = G lambda 1e-7.
   // By sin a + sin b = 2 sin((a + b) / 2) cos((a - b) / 2) the left side is
@@ -58,21 +79,26 @@ double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom,
   // so the root is found in closed form. It is the root to which the fixed-point iteration
   // t <- phi + asin(G lambda 1e-7 - sin(t + thetaFrom)), started at t = phi, converges (the
   // incidence angle t - phi stays within -90..90 degrees); the iteration took 40 to 80 passes
-  // of an arcsine and a sine for every transfer.
+  // of an arcsine and a sine for every transfer. Its first pass must have an arcsine to take.
   const double k = kGrooveDensity * (lambda * 1e-7);
-  double incidence = 0;
-  if (!CheckedAsin(k - std::sin(phi + thetaFrom), incidence))  // the iteration's first pass
+  const double firstPass = k - from.sinIncidence;
+  if (!(firstPass >= -1.0 && firstPass <= 1.0))
     OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
-  const double half = (thetaFrom - phi) / 2.0;
   double centred = 0;
-  if (!CheckedAsin(k / (2.0 * std::cos((thetaFrom + phi) / 2.0)), centred))
+  if (!CheckedAsin(k / (2.0 * from.cosHalfSum), centred))
     OutOfRange(lambda, fromSlit, toSlit, "no grating angle gives it");
-  const double t = centred - half;
+  const double t = centred - from.halfDifference;
   // The iteration converges only where its map contracts, |cos(t + thetaFrom) / cos(t - phi)| < 1;
   // elsewhere it never settles, and neither does the model.
-  if (!(std::fabs(std::cos(t + thetaFrom)) < std::fabs(std::cos(t - phi))))
+  if (!(std::fabs(std::cos(t + from.theta)) < std::fabs(std::cos(t - phi))))
     OutOfRange(lambda, fromSlit, toSlit, "the grating angle does not converge");
-  return WavelengthAtGratingAngle(t, thetaTo);
+  return WavelengthAtGratingAngle(t, to.theta);
+}
+
+}  // namespace
+
+double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom, double pTo) {
+  return Transfer(lambda, fromSlit, toSlit, Geometry(fromSlit, pFrom), Geometry(toSlit, pTo));
 }
 
 JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations) {
@@ -114,10 +140,12 @@ JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, 
   for (int s = 0; s < kSlitCount; ++s) {
     std::vector<double> a;
     for (int pass = 0; pass < iterations; ++pass) {
+      std::array<SlitGeometry, kSlitCount> geometry;
+      for (int k = 0; k < kSlitCount; ++k) geometry[k] = Geometry(k, p[k]);
       // Every line carried to the target slit, in units of 1000 Angstrom.
       for (int i = 0; i < n; ++i)
-        y[i] =
-            TransferWavelength(rows[i].wavelength, rows[i].slit, s, p[rows[i].slit], p[s]) / 1000.0;
+        y[i] = Transfer(rows[i].wavelength, rows[i].slit, s, geometry[rows[i].slit], geometry[s]) /
+               1000.0;
       a = solver.Solve(y);
 
       // The fitted wavelengths carried back to each line's own slit; the mean residual per slit
@@ -128,7 +156,7 @@ JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, 
         double f = 0;
         for (int j = 0; j < terms; ++j) f += design(i, j) * a[j];
         fitted[i] = 1000.0 * f;
-        const double z = TransferWavelength(fitted[i], s, rows[i].slit, p[s], p[rows[i].slit]) -
+        const double z = Transfer(fitted[i], s, rows[i].slit, geometry[s], geometry[rows[i].slit]) -
                          rows[i].wavelength;
         sum[rows[i].slit] += z;
         ++count[rows[i].slit];

@@ -1,5 +1,6 @@
 // The program: the batch commands run here without any GUI library; the window and the commands
 // that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/drawing.h"
+#include "platform/memory.h"
 #include "platform/module.h"
 #include "platform/terminal.h"
 
@@ -50,6 +52,9 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   gc::platform::SetUpStandardStreams();
+  // A batch command's heap is mapped up front (not for --help or --version); the window's toolkit
+  // manages its own.
+  if (argc > 1 && argv[1][0] != '-') gc::platform::PrepareMemory(std::size_t{2} << 20);
   gc::BatchHooks hooks;
   hooks.drawing = LoadDrawing;
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;

@@ -56,8 +56,9 @@ class TokenStream {
   std::string Rest() const { return pos_ < text_.size() ? text_.substr(pos_) : std::string(); }
 
  private:
-  // The DOS end-of-file byte of real recordings counts as white space.
-  static bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\x1a'; }
+  // White space as in the C locale, whatever the user's locale; the DOS end-of-file byte of real
+  // recordings counts as white space too.
+  static bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a'; }
   const std::string& text_;
   std::size_t pos_ = 0;
 };
@@ -88,6 +89,19 @@ std::optional<double> ParseReal(const std::string& token) {
 // The browser's directory is looked up in its last listing; another one is listed.
 fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::string& name) {
   const fs::path exact = directory / name;
+  const FileList& files = m.controls.Files;
+  const bool browsed =
+      (fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() == directory;
+  if (browsed) {
+    // The listing holds the names as the directory spells them, so a file found there needs no
+    // look at the disk (a load of a whole test asks for the header once per scan).
+    const std::string* own = nullptr;
+    for (const std::string& entry : files.entries) {
+      if (entry == name) return exact;
+      if (EqualIgnoringCase(entry, name)) own = &entry;
+    }
+    if (own) return directory / *own;
+  }
   std::error_code ec;
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) {
     // A file system that ignores case finds the file under any case: its own name is the one to
@@ -100,13 +114,7 @@ fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::
     }
     return own;
   }
-  const FileList& files = m.controls.Files;
-  if ((fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() ==
-      directory) {
-    for (const std::string& entry : files.entries)
-      if (EqualIgnoringCase(entry, name)) return directory / entry;
-    return exact;
-  }
+  if (browsed) return exact;  // not in the listing, and not on the disk either
   for (const auto& entry : fs::directory_iterator(directory.empty() ? "." : directory, ec))
     if (EqualIgnoringCase(entry.path().filename().string(), name)) return entry.path();
   return exact;
