@@ -43,7 +43,7 @@ Processed Process(const std::string& directory, const std::vector<std::string>& 
   }
   options->directory = directory;
   options->quiet = true;
-  TestRun run = RunTest(*options, true);
+  TestRun run = RunTest(*options, RecordScope::Whole);
   p.status = run.status;
   p.error = run.error;
   if (run.record) p.record = std::move(*run.record);

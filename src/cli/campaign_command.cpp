@@ -242,7 +242,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       warned.warnings.insert(warned.warnings.begin(), noOldConstants);
       return drawOnMainThread(m, warned);
     };
-    TestRun run = RunTest(test, true, renderReport);
+    // The summary line reads a part of each test's record; --json writes all of it.
+    TestRun run = RunTest(test, options.json.empty() ? RecordScope::Summary : RecordScope::Whole,
+                          renderReport);
     if (!noOldConstants.empty() && run.status == 0) {
       run.warnings.insert(run.warnings.begin(), noOldConstants);
       if (run.record && (*run.record)["warnings"].is_array()) {

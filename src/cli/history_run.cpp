@@ -84,7 +84,8 @@ void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRe
 
   ProcessOptions options = common;
   options.directory = test.directory;
-  TestRun run = RunTest(options, keepRecord, {}, true);
+  TestRun run =
+      RunTest(options, keepRecord ? std::optional(RecordScope::Whole) : std::nullopt, {}, true);
   test.record = std::move(run.record);
   test.warnings = static_cast<int>(run.warnings.size());
   if (run.status != 0) {

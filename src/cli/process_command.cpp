@@ -9,7 +9,7 @@ namespace gc {
 
 int RunProcessCommand(const ProcessOptions& options, std::ostream& out, std::ostream& err,
                       const ReportRenderer& renderReport) {
-  const TestRun run = RunTest(options, false, renderReport);
+  const TestRun run = RunTest(options, {}, renderReport);
   // With the record or the report on standard output the text blocks go to the error stream, or
   // nowhere.
   const bool toError = NamesStandardOutput(options.json) || NamesStandardOutput(options.pdf);

@@ -218,9 +218,12 @@ void MarkPartial(TestRun& run) {
 // the record (--json) are one all-or-nothing set, so no save is reported done and then fails on
 // its record. An error of its own stops the run like any other; a set that cannot be written
 // leaves every file as it was.
-void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunContext& run) {
+void Record(const Model& m, const ProcessOptions& options, std::optional<RecordScope> wantRecord,
+            RunContext& run) {
   std::vector<FileContent> files = std::move(run.pending);
   const bool wanted = !options.json.empty() || wantRecord;
+  const RecordScope scope =
+      options.json.empty() ? wantRecord.value_or(RecordScope::Whole) : RecordScope::Whole;
   RunFacts facts;
   facts.programVersion = ProgramVersion();
   std::error_code ec;
@@ -233,7 +236,7 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
   facts.savedFiles = run.run.savedFiles;
   try {
     if (wanted) {
-      run.run.record = RunRecord(m, facts);
+      run.run.record = RunRecord(m, facts, scope);
       MarkPartial(run.run);
       if (!options.json.empty()) files.push_back({options.json, RunRecordText(*run.run.record)});
     }
@@ -249,7 +252,7 @@ void Record(const Model& m, const ProcessOptions& options, bool wantRecord, RunC
         facts.error = run.run.error;
         facts.warnings = run.op.warnings();
         facts.savedFiles.clear();
-        run.run.record = RunRecord(m, facts);
+        run.run.record = RunRecord(m, facts, scope);
         MarkPartial(run.run);
       }
     }
@@ -367,8 +370,8 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
 }
 
 // The run itself; it leaves its status, blocks and messages in `run`.
-void Run(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
-         bool keepModel, RunContext& run) {
+void Run(const ProcessOptions& options, std::optional<RecordScope> wantRecord,
+         const ReportRenderer& renderReport, bool keepModel, RunContext& run) {
   // Every option is checked before anything is loaded or written.
   if (const auto mistake = CheckProcessOptions(options)) {
     run.Refuse(*mistake);
@@ -396,8 +399,8 @@ RunNotes ReportNotes(const std::vector<LoadedFile>& files,
   return notes;
 }
 
-TestRun RunTest(const ProcessOptions& options, bool wantRecord, const ReportRenderer& renderReport,
-                bool keepModel) {
+TestRun RunTest(const ProcessOptions& options, std::optional<RecordScope> wantRecord,
+                const ReportRenderer& renderReport, bool keepModel) {
   RunContext context(options.ignoreStepWarnings);
   Run(options, wantRecord, renderReport, keepModel, context);
   TestRun run = std::move(context.run);

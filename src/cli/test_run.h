@@ -9,6 +9,7 @@
 
 #include "cli/batch_output.h"
 #include "cli/process_options.h"
+#include "report/run_record.h"
 #include "shell/error.h"
 
 // One dispersion test run headless, start to end, on a model of its own: load every scan file of
@@ -46,11 +47,11 @@ using ReportRenderer = std::function<Result<std::string>(const Model& m, const R
 RunNotes ReportNotes(const std::vector<LoadedFile>& files,
                      const std::vector<std::string>& warnings);
 
-// Runs one test. The record is made when `options.json` names a file (which then gets it) or
-// `wantRecord` asks for it. With `options.pdf`, `renderReport` draws the report (an error when
-// there is none), which is written with the save's files and the record as one set. With
-// `keepModel`, a run that ends well hands back its processed model.
-TestRun RunTest(const ProcessOptions& options, bool wantRecord = false,
+// Runs one test. The whole record is made when `options.json` names a file (which then gets
+// it), else as much of it as `wantRecord` asks for. With `options.pdf`, `renderReport` draws the
+// report (an error when there is none), which is written with the save's files and the record as
+// one set. With `keepModel`, a run that ends well hands back its processed model.
+TestRun RunTest(const ProcessOptions& options, std::optional<RecordScope> wantRecord = {},
                 const ReportRenderer& renderReport = {}, bool keepModel = false);
 
 }  // namespace gc

@@ -66,6 +66,17 @@ json FitPointsRecord(const Model& m, const SaveSettings& s) {
   return points;
 }
 
+// The fit points as a summary reads them: slit and residual.
+json FitResidualsRecord(const Model& m) {
+  json points = json::array();
+  const FitPoints& fp = m.fitPoints;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int j = 1; j <= fp.count[slit]; ++j)
+      points.push_back(
+          {{"slit", slit}, {"residual", fp.wavelength[slit][j] - fp.fittedWavelength[slit][j]}});
+  return points;
+}
+
 json UnfittedSlit(int slit) {
   return {{"slit", slit}, {"dispersion", nullptr}, {"resolution", nullptr}};
 }
@@ -168,7 +179,7 @@ json EmptyRecord(const RunFacts& facts) {
 }
 
 // The record without the uncertainty figures.
-json RecordOfRun(const Model& m, const RunFacts& facts) {
+json RecordOfRun(const Model& m, const RunFacts& facts, RecordScope scope) {
   bool anyFitted = false, allFitted = true;
   for (int s = 0; s < kSlitCount; ++s) {
     anyFitted = anyFitted || SlitFitted(m, s);
@@ -187,11 +198,13 @@ json RecordOfRun(const Model& m, const RunFacts& facts) {
   }
   record["settings"] = Settings(m, settings);
   if (!anyFitted) return record;
-  record["fitPoints"] = FitPointsRecord(m, settings);
+  record["fitPoints"] =
+      scope == RecordScope::Whole ? FitPointsRecord(m, settings) : FitResidualsRecord(m);
   if (m.processedCubic == 1) record["offsetCorrections"] = m.offsetCorrections;
   if (!allFitted) return record;
 
   record["absorptionSummary"] = AbsorptionRecord(m);
+  if (scope == RecordScope::Summary) return record;
   json blocks = json::array();
   for (int d : CandidateCalSteps(settings))
     blocks.push_back(OperationalRecord(ComputeOperationalBlock(m, settings, d)));
@@ -207,8 +220,8 @@ json RecordOfRun(const Model& m, const RunFacts& facts) {
 
 }  // namespace
 
-json RunRecord(const Model& m, const RunFacts& facts) {
-  json record = RecordOfRun(m, facts);
+json RunRecord(const Model& m, const RunFacts& facts, RecordScope scope) {
+  json record = RecordOfRun(m, facts, scope);
   AddUncertaintyRecord(record, m);
   return record;
 }

@@ -35,9 +35,15 @@ struct RunFacts {
 // True when the last processing run fitted the slit's wavelength polynomial.
 bool SlitFitted(const Model& m, int slit);
 
+// How much of the record to make: all of it, or what a campaign's summary line reads of it (the
+// settings, each fit point's slit and residual, the absorption summary, the uncertainty and the
+// comparison with old constants; no operational blocks or Umkehr constants).
+enum class RecordScope { Summary, Whole };
+
 // The record. Converts the same texts as a save does and raises the same errors, as long as the
 // run fitted anything.
-nlohmann::ordered_json RunRecord(const Model& m, const RunFacts& facts);
+nlohmann::ordered_json RunRecord(const Model& m, const RunFacts& facts,
+                                 RecordScope scope = RecordScope::Whole);
 // The record of a test that stopped before anything was loaded: every field, nothing fitted.
 nlohmann::ordered_json StoppedRunRecord(const RunFacts& facts);
 // The record as text: indented, LF line ends, ending in a line feed; bytes of names that are not

@@ -149,7 +149,7 @@ TEST(Campaign, RowsAndFilesEqualSingleProcessRunsWithAFailureAmongThemInArgument
     single.cubic = true;
     single.out = (tmp.path() / "single" / fs::path(dir).filename()).string();
     fs::create_directories(single.out);
-    const TestRun run = RunTest(single, true);
+    const TestRun run = RunTest(single, RecordScope::Whole);
     ASSERT_EQ(run.status, 0) << run.messages;
     EXPECT_EQ(csv[i + 1][column("status")], "ok");
     EXPECT_EQ(std::stod(csv[i + 1][column("ozone_sum")]),

@@ -73,7 +73,7 @@ TEST(RunOutcome, FailuresGiveTheirStatusAndARecordThatSaysWhy) {
   // The rejected files with their reasons, and the warnings.
   ProcessOptions o;
   o.directory = strange.path().string();
-  const TestRun run = RunTest(o, true);
+  const TestRun run = RunTest(o, RecordScope::Whole);
   const json record = json::parse(RunRecordText(*run.record));
   const json& rejected = record["rejectedFiles"];
   ASSERT_EQ(rejected.size(), 1u);
@@ -91,7 +91,7 @@ TEST(RunOutcome, RecordHasItsDocumentedShape) {
   o.directory = kReal185;
   o.cubic = true;
   o.out = out.path().string();
-  const TestRun run = RunTest(o, true);
+  const TestRun run = RunTest(o, RecordScope::Whole);
   ASSERT_EQ(run.status, 0) << run.messages;
   const json record = json::parse(RunRecordText(*run.record));
 

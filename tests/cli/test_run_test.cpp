@@ -26,7 +26,7 @@ TEST(TestRun, GathersWhatTheCommandPrintsAndTheRecord) {
   ProcessOptions o = Options(kReal185);
   o.out = out.path().string();
   o.uncheck = {"5:9"};
-  const TestRun run = RunTest(o, true);
+  const TestRun run = RunTest(o, RecordScope::Whole);
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.blocks.rfind("== Files ==\n", 0), 0u);
   EXPECT_NE(run.blocks.find("== Abs. ==\n3031.8  3062.79"), std::string::npos) << run.blocks;
