@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/files.h"
 #include "scan/line_centre.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
@@ -140,13 +141,25 @@ std::optional<char> TrailerSlit(const std::string& trailer) {
 enum class HeaderResult { Read, Missing, Bad, OutOfRange };
 
 HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) {
-  std::string text;
-  try {
-    text = ReadRegularFile(headerPath.string(), kHeaderFileLimit);
-  } catch (const Error& e) {
-    why = e.what();
-    return HeaderResult::Missing;
+  Model::HeaderFile& last = m.headerFile;
+  const std::string path = headerPath.string();
+  platform::Node node;
+  const bool same = !platform::Inspect(path, true, node) &&
+                    node.kind == platform::NodeKind::Regular && last.path == path &&
+                    last.device == node.device && last.inode == node.inode &&
+                    last.modified == node.modified;
+  if (!same) {
+    last.path.clear();
+    try {
+      last.text = ReadRegularFile(path, kHeaderFileLimit);
+    } catch (const Error& e) {
+      why = e.what();
+      return HeaderResult::Missing;
+    }
+    if (node.kind == platform::NodeKind::Regular)
+      last = {path, node.device, node.inode, node.modified, std::move(last.text)};
   }
+  const std::string& text = last.text;
   TokenStream tokens(text);
   for (int line = 0; line < 3; ++line) tokens.SkipLinePart(19);
   const auto cal = tokens.Next();

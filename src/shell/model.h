@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +120,14 @@ struct Model {
   int scanCalStep = 138;
   // The header file last reported missing or unreadable, so that a load reports it once.
   std::string headerReported;
+  // The header file last read, as it was then: a load of a whole test reads it for every scan,
+  // and takes it from here while the file on the disk is the same one, unchanged since.
+  struct HeaderFile {
+    std::string path;
+    std::uint64_t device = 0, inode = 0;
+    std::chrono::system_clock::time_point modified;
+    std::string text;
+  } headerFile;
   int lineCount = 0;
   int currentSlot = -1;
   int currentSlit = -1;

@@ -68,7 +68,9 @@ TEST(CalibrationSummaryTest, NewCalibrationOfBothModes) {
       const auto& q = c.constants[slit];
       const double step = s.measurementStep;
       EXPECT_NEAR(c.constantsWavelength[slit], q[0] + q[1] * step + q[2] * step * step, 1e-6);
-      if (!cubic) EXPECT_EQ(c.constantsWavelength[slit], c.fitWavelength[slit]);
+      if (!cubic) {
+        EXPECT_EQ(c.constantsWavelength[slit], c.fitWavelength[slit]);
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -287,6 +288,37 @@ TEST_F(ReaderTest, AScanOfAnotherInstrumentIsLoadedStartsANewTestOrIsLeft) {
   EXPECT_EQ(m.controls.InstN.text, "124");
   EXPECT_EQ(m.lineCount, 1);
   EXPECT_TRUE(m.controls.LineGrid[1][1].checked);
+}
+
+// Every scan reads the header as it is on the disk: one edited, replaced or removed between two
+// scans of a load is read anew, though an unchanged one is taken from the last read.
+TEST_F(ReaderTest, EachScanSeesTheHeaderAsItIsNow) {
+  const auto scan = [&](const char* name) {
+    return Read(name, ScanText(3133.167, Triangle(1000, 20, 1100, 55, 5000, 70)));
+  };
+  const std::string header = dir.Write("dsp.185", HeaderText(1020, 1733));
+  ASSERT_TRUE(scan("w13106.185"));
+  m.controls.ZERO.text = "5";  // typed by the operator; the header's figure comes back
+  ASSERT_TRUE(scan("w13107.185"));
+  EXPECT_EQ(m.controls.ZERO.text, "1733");
+
+  dir.Write("dsp.185", HeaderText(1020, 2000));  // edited in place, the same size
+  std::filesystem::last_write_time(
+      header, std::filesystem::last_write_time(header) + std::chrono::seconds(1));
+  ASSERT_TRUE(scan("w13108.185"));
+  EXPECT_EQ(m.controls.ZERO.text, "2000");
+
+  const std::string other = dir.Write("other", HeaderText(1021, 2001));
+  std::filesystem::rename(other, header);  // replaced by another file
+  ASSERT_TRUE(scan("w13109.185"));
+  EXPECT_EQ(m.controls.ZERO.text, "2001");
+
+  std::filesystem::remove(header);
+  m.controls.ZERO.text = "7";
+  ASSERT_TRUE(scan("w13110.185"));
+  EXPECT_EQ(m.controls.ZERO.text, "7");
+  ASSERT_EQ(op.warnings.size(), 1u);
+  EXPECT_EQ(op.warnings[0].rfind("Cannot read the header file dsp.185", 0), 0u) << op.warnings[0];
 }
 
 TEST_F(ReaderTest, UnreadableHeaderNumbersRefuseTheScan) {
