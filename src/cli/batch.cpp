@@ -9,6 +9,7 @@
 #include "cli/campaign_command.h"
 #include "cli/compare_command.h"
 #include "cli/drawing.h"
+#include "cli/drawing_options.h"
 #include "cli/history_command.h"
 #include "cli/process_command.h"
 #include "cli/processing_option_flags.h"
@@ -171,6 +172,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   HistoryOptions history;
   CLI::App* historyCmd = AddHistoryCommand(app, history);
 
+  // Without the drawing layer, the options that draw are listed with a note and refused.
+  if (!hooks.drawing) MarkDrawingOptions(app);
+
   std::string commands;
   bool known = false;
   const std::string first = argv[1];
@@ -198,6 +202,12 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return CheckOutput(0, out, err);
   } catch (const CLI::ParseError& e) {
     return usage(command, ParserMistake(e, app, command));
+  }
+  if (!hooks.drawing) {
+    if (const auto refused = DrawingOptionRefusal(app)) {
+      err << *refused << '\n';
+      return kUsageStatus;
+    }
   }
 
   if (processCmd->parsed())

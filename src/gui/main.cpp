@@ -1,5 +1,7 @@
 // The program: the batch commands run here without any GUI library; the window and the commands
 // that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
+// The batch program alone (GRATINGCAL_BATCH_ONLY, as on Windows) has no drawing module: it lends
+// the commands no drawing layer, so they refuse the options that draw, and it opens no window.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +14,7 @@
 
 namespace {
 
+#ifndef GRATINGCAL_BATCH_ONLY
 // The module sits at a fixed place relative to the executable, in the build tree and installed.
 std::filesystem::path ModulePath() {
   const std::filesystem::path exe = gc::platform::ExecutablePath();
@@ -45,12 +48,20 @@ bool HasDisplay() {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   gc::platform::SetUpStandardStreams();
   gc::BatchHooks hooks;
+#ifdef GRATINGCAL_BATCH_ONLY
+  if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
+  std::cerr << "gratingcal: this build has no window (it has no drawing module).\n"
+               "Run a batch command instead, e.g. gratingcal process DIR (see gratingcal "
+               "--help).\n";
+  return 2;
+#else
   hooks.drawing = LoadDrawing;
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
 
@@ -64,4 +75,5 @@ int main(int argc, char** argv) {
   const gc::DrawingEntries* drawing = LoadDrawing(std::cerr);
   if (!drawing) return 1;
   return drawing->window(argc, argv);
+#endif
 }

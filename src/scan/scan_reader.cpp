@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/paths.h"
 #include "scan/line_centre.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
@@ -101,8 +102,8 @@ fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::
     return own;
   }
   const FileList& files = m.controls.Files;
-  if ((fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() ==
-      directory) {
+  if ((platform::PathOf(files.directory.empty() ? "." : files.directory) / platform::PathOf(name))
+          .parent_path() == directory) {
     for (const std::string& entry : files.entries)
       if (EqualIgnoringCase(entry, name)) return directory / entry;
     return exact;
@@ -225,7 +226,7 @@ namespace {
 
 Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
                               bool& newTest) {
-  const fs::path file(path);
+  const fs::path file = platform::PathOf(path);
   const std::string name = file.filename().string();
   const std::string extension = file.extension().string();  // with its dot
   if (name.size() < 3 || extension.size() < 2 || file.stem().string().size() < 3) {
