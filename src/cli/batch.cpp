@@ -41,6 +41,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "gratingcal: the dispersion test of a six-slit grating ozone spectrophotometer.\n"
       "Without arguments it opens the window.",
       "gratingcal"};
+  // Options are written alike on every system: on Windows too a word beginning with "/" is a path,
+  // never an option. The commands take this from the program when they are added.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", "gratingcal " + ProgramVersion());
   app.require_subcommand(0, 1);
 
