@@ -9,6 +9,7 @@
 #include "cli/campaign_command.h"
 #include "cli/compare_command.h"
 #include "cli/drawing.h"
+#include "cli/drawing_options.h"
 #include "cli/history_command.h"
 #include "cli/process_command.h"
 #include "cli/processing_option_flags.h"
@@ -40,6 +41,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       "gratingcal: the dispersion test of a six-slit grating ozone spectrophotometer.\n"
       "Without arguments it opens the window.",
       "gratingcal"};
+  // Options are written alike on every system: on Windows too a word beginning with "/" is a path,
+  // never an option. The commands take this from the program when they are added.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", "gratingcal " + ProgramVersion());
   app.require_subcommand(0, 1);
 
@@ -171,6 +175,9 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   HistoryOptions history;
   CLI::App* historyCmd = AddHistoryCommand(app, history);
 
+  // Without the drawing layer, the options that draw are listed with a note and refused.
+  if (!hooks.drawing) MarkDrawingOptions(app);
+
   std::string commands;
   bool known = false;
   const std::string first = argv[1];
@@ -198,6 +205,12 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
     return CheckOutput(0, out, err);
   } catch (const CLI::ParseError& e) {
     return usage(command, ParserMistake(e, app, command));
+  }
+  if (!hooks.drawing) {
+    if (const auto refused = DrawingOptionRefusal(app)) {
+      err << *refused << '\n';
+      return kUsageStatus;
+    }
   }
 
   if (processCmd->parsed())

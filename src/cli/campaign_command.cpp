@@ -22,6 +22,7 @@
 #include "cli/test_list_options.h"
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
+#include "platform/paths.h"
 #include "platform/terminal.h"
 #include "report/calibration_summary.h"
 #include "report/chart_format.h"
@@ -38,7 +39,7 @@ namespace {
 
 // Where a test's calibration report goes.
 std::string ReportPath(const std::string& pdfDir, const std::string& name) {
-  return (std::filesystem::path(pdfDir) / (name + ".pdf")).string();
+  return platform::TextOf(platform::PathOf(pdfDir) / platform::PathOf(name + ".pdf"));
 }
 
 std::optional<OzoneSumPoint> PlotPoint(const CampaignRow& row) {
@@ -53,12 +54,13 @@ std::optional<std::string> ClaimTestOutputs(OutputClaims& claims, const Campaign
                                             const CampaignJob& job) {
   const std::string test = " of the test " + job.input.directory;
   if (!o.out.empty()) {
-    const fs::path dir = fs::path(o.out) / job.name;
-    if (auto m = Claim(claims, "the report directory " + dir.string() + test, dir.string()))
+    const fs::path dir = platform::PathOf(o.out) / platform::PathOf(job.name);
+    if (auto m = Claim(claims, "the report directory " + platform::TextOf(dir) + test,
+                       platform::TextOf(dir)))
       return m;
     for (const char* file : {"lf", "lf.dat"})
-      if (auto m =
-              Claim(claims, "the report " + (dir / file).string() + test, (dir / file).string()))
+      if (auto m = Claim(claims, "the report " + platform::TextOf(dir / file) + test,
+                         platform::TextOf(dir / file)))
         return m;
   }
   if (!o.pdfDir.empty()) {
@@ -209,9 +211,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     test.dcf.clear();
     if (!options.pdfDir.empty()) test.pdf = ReportPath(options.pdfDir, job.name);
     if (!options.out.empty()) {
-      test.out = (fs::path(options.out) / job.name).string();
+      test.out = platform::TextOf(platform::PathOf(options.out) / platform::PathOf(job.name));
       std::error_code outEc;
-      fs::create_directories(test.out, outEc);
+      fs::create_directories(platform::PathOf(test.out), outEc);
       if (outEc)
         return {FailedCampaignRow(input.directory,
                                   "cannot make the directory " + test.out + ": " + outEc.message()),
@@ -221,8 +223,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
       const std::string instrument = InstrumentOfDirectory(input.directory);
       std::optional<ScanDay> first;
       std::error_code dirEc;
-      for (fs::directory_iterator it(input.directory, dirEc), end; !dirEc && it != end;
-           it.increment(dirEc)) {
+      for (fs::directory_iterator it(platform::PathOf(input.directory), dirEc), end;
+           !dirEc && it != end; it.increment(dirEc)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
         const auto day = ScanDayOfName(name);

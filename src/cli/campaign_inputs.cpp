@@ -9,6 +9,7 @@
 #include <set>
 #include <streambuf>
 
+#include "platform/paths.h"
 #include "platform/patterns.h"
 
 namespace gc {
@@ -26,14 +27,18 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::string OwnName(const std::string& directory) {
-  fs::path path = fs::path(directory).lexically_normal();
+  fs::path path = platform::PathOf(directory).lexically_normal();
   std::string name = path.filename().string();
   if (name.empty()) name = path.parent_path().filename().string();
   if (name.empty() || name == "." || name == "..") {
     std::error_code ec;
-    name = fs::absolute(directory, ec).lexically_normal().filename().string();
+    name = fs::absolute(platform::PathOf(directory), ec).lexically_normal().filename().string();
     if (name.empty())
-      name = fs::absolute(directory, ec).lexically_normal().parent_path().filename().string();
+      name = fs::absolute(platform::PathOf(directory), ec)
+                 .lexically_normal()
+                 .parent_path()
+                 .filename()
+                 .string();
   }
   return name.empty() ? "test" : name;
 }
@@ -109,7 +114,8 @@ std::optional<CampaignInput> NextCampaignInput(CampaignInputReader& reader) {
       continue;
     }
     std::error_code ec;
-    if (argument.find_first_of("*?[") != std::string::npos && !fs::exists(argument, ec)) {
+    if (argument.find_first_of("*?[") != std::string::npos &&
+        !fs::exists(platform::PathOf(argument), ec)) {
       reader.matches = platform::ExpandPattern(argument);
       reader.match = 0;
       if (reader.matches.empty())
@@ -139,7 +145,8 @@ std::vector<std::string> UniqueReportNames(const std::vector<CampaignInput>& inp
 std::string InstrumentOfDirectory(const std::string& directory) {
   std::error_code ec;
   std::string header, firstScan;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(platform::PathOf(directory), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string lower = Lower(name);
     const auto dot = lower.rfind('.');
@@ -160,7 +167,8 @@ std::string ChooseOldDcf(const std::string& dcfDirectory, const std::string& ins
   std::optional<ScanDay> bestDay;
   bool found = false;
   std::error_code ec;
-  for (fs::directory_iterator it(dcfDirectory, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(platform::PathOf(dcfDirectory), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string lower = Lower(name);
     if (lower.rfind("dcf", 0) != 0 || lower.size() <= extension.size() ||
@@ -178,7 +186,7 @@ std::string ChooseOldDcf(const std::string& dcfDirectory, const std::string& ins
       found = true;
     }
   }
-  return found ? (fs::path(dcfDirectory) / best).string() : std::string();
+  return found ? (platform::PathOf(dcfDirectory) / platform::PathOf(best)).string() : std::string();
 }
 
 }  // namespace gc

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/csv_cells.h"
+#include "platform/paths.h"
 #include "report/run_record.h"
 #include "shell/format.h"
 #include "shell/version.h"
@@ -240,7 +241,8 @@ json CampaignRecord(const CampaignRow& row, const std::optional<json>& record) {
     RunFacts facts;
     facts.programVersion = ProgramVersion();
     std::error_code ec;
-    facts.inputDirectory = std::filesystem::absolute(row.directory, ec).lexically_normal().string();
+    facts.inputDirectory =
+        std::filesystem::absolute(platform::PathOf(row.directory), ec).lexically_normal().string();
     facts.error = row.failed() ? row.status : std::string();
     out = StoppedRunRecord(facts);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "shell/version.h"
 #include "uncertainty/uncertainty_json.h"
 
@@ -30,7 +31,8 @@ json Sum(const SumUncertainty& sum) {
 
 json TestJson(const HistoryTest& t) {
   std::error_code ec;
-  json out = {{"directory", std::filesystem::absolute(t.directory, ec).lexically_normal().string()},
+  const auto directory = std::filesystem::absolute(platform::PathOf(t.directory), ec);
+  json out = {{"directory", directory.lexically_normal().string()},
               {"folder", t.folder},
               {"date", Day(t.firstDay)},
               {"lastDate", Day(t.lastDay)},

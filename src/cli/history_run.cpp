@@ -7,6 +7,7 @@
 #include "cli/campaign_inputs.h"
 #include "cli/test_run.h"
 #include "dcf/dcf_file.h"
+#include "platform/paths.h"
 #include "shell/text_match.h"
 
 namespace gc {
@@ -28,7 +29,8 @@ FolderFacts ReadFolder(const std::string& directory) {
   std::string firstScan;
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(platform::PathOf(directory), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     names.push_back(ToLower(name));
     if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
@@ -96,7 +98,7 @@ void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRe
   const Model& m = *run.model;
   if (!m.headerReported.empty() && !stepsGiven) {
     test.status = HistoryStatus::Excluded;
-    test.why = "the header file " + fs::path(m.headerReported).filename().string() +
+    test.why = "the header file " + platform::PathOf(m.headerReported).filename().string() +
                " cannot be read: ZERO and CalStep unknown (give --zero and --calstep to "
                "evaluate it)";
     return;

@@ -5,6 +5,7 @@
 
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
+#include "platform/paths.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
 #include "shell/text_file.h"
@@ -43,7 +44,7 @@ std::optional<std::string> CheckOzoneTemperature(const std::vector<std::string>&
 
 // The directory that a file named on the command line goes into; "." for a bare name.
 fs::path DirectoryOf(const std::string& file) {
-  const fs::path parent = fs::path(file).parent_path();
+  const fs::path parent = platform::PathOf(file).parent_path();
   return parent.empty() ? fs::path(".") : parent;
 }
 
@@ -56,7 +57,7 @@ bool IsDirectory(const fs::path& path) {
 
 std::string DirectoryMistake(const std::string& directory) {
   std::error_code ec;
-  const fs::file_status status = fs::status(directory, ec);
+  const fs::file_status status = fs::status(platform::PathOf(directory), ec);
   if (status.type() == fs::file_type::directory) return {};
   if (status.type() == fs::file_type::not_found) return directory + ": no such directory.";
   if (ec) return directory + ": " + ec.message() + ".";
@@ -73,7 +74,7 @@ std::optional<std::string> CheckOutputDirectory(const std::string& option,
 
 std::optional<std::string> CheckOutputFile(const std::string& option, const std::string& file) {
   if (file.empty()) return OptionMistake(option, "\"\"", "expected a file name.");
-  if (IsDirectory(file))
+  if (IsDirectory(platform::PathOf(file)))
     return OptionMistake(option, file, "is a directory; expected a file name.");
   if (!IsDirectory(DirectoryOf(file)))
     return OptionMistake(option, file,
@@ -84,7 +85,7 @@ std::optional<std::string> CheckOutputFile(const std::string& option, const std:
 std::optional<std::string> CheckTestDirectory(const std::string& directory) {
   if (std::string mistake = DirectoryMistake(directory); !mistake.empty()) return mistake;
   std::error_code ec;
-  fs::directory_iterator listing(directory, ec);
+  fs::directory_iterator listing(platform::PathOf(directory), ec);
   if (ec) return directory + ": cannot list the directory: " + ec.message() + ".";
   return std::nullopt;
 }

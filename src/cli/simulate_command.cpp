@@ -13,6 +13,7 @@
 
 #include "cli/usage_mistakes.h"
 #include "fit/simulator.h"
+#include "platform/paths.h"
 #include "shell/format.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
@@ -159,10 +160,10 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   }
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status status = fs::status(options.directory, ec);
+  const fs::file_status status = fs::status(platform::PathOf(options.directory), ec);
   if (status.type() == fs::file_type::not_found) return std::nullopt;
   if (status.type() != fs::file_type::directory) return options.directory + ": not a directory.";
-  if (!fs::is_empty(options.directory, ec))
+  if (!fs::is_empty(platform::PathOf(options.directory), ec))
     return options.directory +
            ": not empty; the simulator writes only into a new or empty directory, so that no "
            "older scan files mix with the new test.";

@@ -13,6 +13,7 @@
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
+#include "platform/paths.h"
 #include "process/old_test.h"
 #include "process/processing_driver.h"
 #include "report/calibration_summary.h"
@@ -192,7 +193,7 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
       SaveDCFClick(m, run.op);  // nobody chooses a file at the console: the name is typed
       c.DCFname.text = options.dcf;
     } else {
-      c.DCFname.text = (std::filesystem::path(options.out) / "dcf").string();
+      c.DCFname.text = (platform::PathOf(options.out) / "dcf").string();
     }
     auto files = ComposeSave(m, LocalToday());
     if (!files) {
@@ -227,8 +228,9 @@ void Record(const Model& m, const ProcessOptions& options, std::optional<RecordS
   RunFacts facts;
   facts.programVersion = ProgramVersion();
   std::error_code ec;
-  facts.inputDirectory =
-      std::filesystem::absolute(options.directory, ec).lexically_normal().string();
+  facts.inputDirectory = std::filesystem::absolute(platform::PathOf(options.directory), ec)
+                             .lexically_normal()
+                             .string();
   facts.error = run.run.error;
   facts.warnings = run.op.warnings();
   for (const LoadedFile& f : run.run.files)

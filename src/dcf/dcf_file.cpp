@@ -11,6 +11,7 @@
 
 #include "dcf/comparison_chart.h"
 #include "fit/slit_polynomials.h"
+#include "platform/paths.h"
 #include "shell/format.h"
 #include "shell/text_file.h"
 
@@ -197,7 +198,7 @@ double ConstantsWavelength(const DispersionConstants& d, int slit, double step) 
 
 std::string FullPath(const std::string& path) {
   std::error_code ec;
-  const auto full = std::filesystem::absolute(path, ec);
+  const auto full = std::filesystem::absolute(platform::PathOf(path), ec);
   return ec ? path : full.lexically_normal().string();
 }
 
@@ -268,7 +269,7 @@ std::string AttachCubicBeside(const std::string& path, DispersionConstants& hold
   if (holder.cubic) return {};
   const std::string beside = path + ".cubic";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(beside, ec)) return {};
+  if (!std::filesystem::is_regular_file(platform::PathOf(beside), ec)) return {};
   DispersionConstants cubic;
   const std::string why = ReadCheckedConstants(beside, cubic);
   if (!why.empty()) return why + " The constants file's quadratic is compared.";

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "fit/grating_model.h"
+#include "platform/paths.h"
 #include "shell/format.h"
 #include "shell/text_file.h"
 
@@ -240,7 +241,7 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
   if (!std::isfinite(settings.scanAsymmetry) || !std::isfinite(settings.wavelengthShift))
     throw std::runtime_error("The scan asymmetry and the wavelength shift must be numbers.");
 
-  const fs::path dir(directory);
+  const fs::path dir = platform::PathOf(directory);
   std::error_code ec;
   if (fs::exists(dir, ec)) {
     if (!fs::is_directory(dir, ec))

@@ -1,5 +1,7 @@
 // The program: the batch commands run here without any GUI library; the window and the commands
 // that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
+// The batch program alone (GRATINGCAL_BATCH_ONLY, as on Windows) has no drawing module: it lends
+// the commands no drawing layer, so they refuse the options that draw, and it opens no window.
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 namespace {
 
+#ifndef GRATINGCAL_BATCH_ONLY
 // The module sits at a fixed place relative to the executable, in the build tree and installed.
 std::filesystem::path ModulePath() {
   const std::filesystem::path exe = gc::platform::ExecutablePath();
@@ -47,6 +50,7 @@ bool HasDisplay() {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
@@ -56,6 +60,13 @@ int main(int argc, char** argv) {
   // manages its own.
   if (argc > 1 && argv[1][0] != '-') gc::platform::PrepareMemory(std::size_t{2} << 20);
   gc::BatchHooks hooks;
+#ifdef GRATINGCAL_BATCH_ONLY
+  if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
+  std::cerr << "gratingcal: this build has no window (it has no drawing module).\n"
+               "Run a batch command instead, e.g. gratingcal process DIR (see gratingcal "
+               "--help).\n";
+  return 2;
+#else
   hooks.drawing = LoadDrawing;
   if (auto status = gc::RunBatch(argc, argv, hooks, std::cout, std::cerr)) return *status;
 
@@ -69,4 +80,5 @@ int main(int argc, char** argv) {
   const gc::DrawingEntries* drawing = LoadDrawing(std::cerr);
   if (!drawing) return 1;
   return drawing->window(argc, argv);
+#endif
 }

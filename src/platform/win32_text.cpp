@@ -1,6 +1,7 @@
-// UTF-8 and UTF-16 on Windows.
+// UTF-8 and UTF-16 on Windows; paths are made from the UTF-16.
 #include <windows.h>
 
+#include "platform/paths.h"
 #include "platform/win32_text.h"
 
 namespace gc::platform {
@@ -24,6 +25,14 @@ std::string Utf8(std::wstring_view wide) {
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
                           nullptr, nullptr);
   return utf8;
+}
+
+std::filesystem::path PathOf(std::string_view utf8) {
+  return std::filesystem::path(Wide(utf8));
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+  return Utf8(path.native());
 }
 
 }  // namespace gc::platform

@@ -2,17 +2,14 @@
 
 // UTF-8, the program's text, to and from the UTF-16 of Windows' wide-character calls. Used by
 // the win32_*.cpp files only.
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/paths.h"
 
 namespace gc::platform {
 
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
-
-inline std::filesystem::path PathOf(std::string_view utf8) {
-  return std::filesystem::path(Wide(utf8));
-}
 
 }  // namespace gc::platform

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "process/processing_driver.h"
 #include "scan/file_browser.h"
 
@@ -42,7 +43,7 @@ OldTestRun ProcessOldTest(const std::string& directory, const Model& settings,
   GatheringOperator op(ignoreStepWarnings);
   try {
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(directory, ec);
+    const std::filesystem::path full = std::filesystem::absolute(platform::PathOf(directory), ec);
     ChangeDirectory(m, ec ? directory : full.lexically_normal().string());
     LoadListedFiles(m, op);
     const Controls& from = settings.controls;

@@ -13,6 +13,7 @@
 #include "dcf/dcf_file.h"
 #include "fit/residual_charts.h"
 #include "fit/slit_polynomials.h"
+#include "platform/paths.h"
 #include "report/run_record.h"
 #include "report/save_settings.h"
 #include "scan/scan_chart.h"
@@ -310,7 +311,7 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   CalibrationSummary s;
   s.instrument = m.instrumentNumber;
   std::error_code ec;
-  const auto directory = std::filesystem::weakly_canonical(TestDirectory(m), ec);
+  const auto directory = std::filesystem::weakly_canonical(platform::PathOf(TestDirectory(m)), ec);
   s.directory = ec ? TestDirectory(m) : directory.string();
   s.scanDays = ScanDays(m);
   s.zero = c.ZERO.text;

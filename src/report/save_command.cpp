@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/paths.h"
 #include "report/dcf_files.h"
 #include "report/dispersion_report.h"
 #include "report/operational_constants.h"
@@ -107,7 +108,7 @@ Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_d
       }
     }
     std::error_code ec;
-    if (std::filesystem::is_directory(files[i].path, ec)) {
+    if (std::filesystem::is_directory(platform::PathOf(files[i].path), ec)) {
       return Failure{CannotCreate(
           files[i], "Cannot create the file " + files[i].path + ": it is a directory.")};
     }
@@ -162,10 +163,10 @@ namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  const auto ca = std::filesystem::weakly_canonical(a, ec);
+  if (std::filesystem::equivalent(platform::PathOf(a), platform::PathOf(b), ec) && !ec) return true;
+  const auto ca = std::filesystem::weakly_canonical(platform::PathOf(a), ec);
   if (ec) return false;
-  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  const auto cb = std::filesystem::weakly_canonical(platform::PathOf(b), ec);
   return !ec && ca == cb;
 }
 
@@ -184,8 +185,8 @@ std::optional<std::string> RemoveStaleCubic(const Model& m) {
   if (!c.SaveDCF.checked || c.NewDsp.checked || c.DCFname.text.empty()) return std::nullopt;
   const std::string cubic = c.DCFname.text + ".cubic";
   std::error_code ec;
-  if (!std::filesystem::exists(cubic, ec)) return std::nullopt;
-  if (std::filesystem::remove(cubic, ec) && !ec)
+  if (!std::filesystem::exists(platform::PathOf(cubic), ec)) return std::nullopt;
+  if (std::filesystem::remove(platform::PathOf(cubic), ec) && !ec)
     return "Removed " + cubic +
            ": it belonged to an earlier cubic save, and the new constants "
            "file is quadratic.";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "scan/scan_chart.h"
 #include "scan/scan_reader.h"
 #include "shell/format.h"
@@ -44,7 +45,7 @@ void RefreshFileList(Model& m) {
   // says why it refuses them.
   const std::string directory = files.directory.empty() ? "." : files.directory;
   std::error_code ec;
-  fs::directory_iterator it(directory, ec);
+  fs::directory_iterator it(platform::PathOf(directory), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     files.entries.push_back(name);
@@ -82,10 +83,11 @@ bool LoadStartsNewTest(const Model& m) {
   const std::string& browsed =
       m.controls.Files.directory.empty() ? "." : m.controls.Files.directory;
   std::error_code ec1, ec2;
-  const fs::path a = fs::weakly_canonical(m.testDirectory, ec1);
-  const fs::path b = fs::weakly_canonical(browsed, ec2);
+  const fs::path a = fs::weakly_canonical(platform::PathOf(m.testDirectory), ec1);
+  const fs::path b = fs::weakly_canonical(platform::PathOf(browsed), ec2);
   if (ec1 || ec2)
-    return fs::path(m.testDirectory).lexically_normal() != fs::path(browsed).lexically_normal();
+    return platform::PathOf(m.testDirectory).lexically_normal() !=
+           platform::PathOf(browsed).lexically_normal();
   return a != b;
 }
 
@@ -119,7 +121,8 @@ Result<void> FilesClick(Model& m, Operator& op) {
   }
   const std::string name = files.names[files.selected];
   const std::string path =
-      (fs::path(files.directory.empty() ? "." : files.directory) / name).string();
+      (platform::PathOf(files.directory.empty() ? "." : files.directory) / platform::PathOf(name))
+          .string();
 
   LineScan record;  // the working record; stored only when the read succeeds
   if (Result<void> read = ReadScanFile(m, op, path, record); !read) return read;

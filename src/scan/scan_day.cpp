@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/paths.h"
+
 namespace gc {
 
 namespace {
@@ -17,7 +19,7 @@ bool AllDigits(const std::string& text) {
 }  // namespace
 
 std::optional<ScanDay> ScanDayOfName(const std::string& name) {
-  const std::string file = std::filesystem::path(name).filename().string();
+  const std::string file = platform::PathOf(name).filename().string();
   const auto dot = file.rfind('.');
   if (dot == std::string::npos || dot < 5) return std::nullopt;
   const std::string stem = file.substr(0, dot);

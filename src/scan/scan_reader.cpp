@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "scan/line_centre.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
@@ -89,10 +90,11 @@ std::optional<double> ParseReal(const std::string& token) {
 // The file of `directory` named `name`, letter case ignored; the exact name when none exists.
 // The browser's directory is looked up in its last listing; another one is listed.
 fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::string& name) {
-  const fs::path exact = directory / name;
+  const fs::path exact = directory / platform::PathOf(name);
   const FileList& files = m.controls.Files;
   const bool browsed =
-      (fs::path(files.directory.empty() ? "." : files.directory) / name).parent_path() == directory;
+      (platform::PathOf(files.directory.empty() ? "." : files.directory) / platform::PathOf(name))
+          .parent_path() == directory;
   if (browsed) {
     // The listing holds the names as the directory spells them, so a file found there needs no
     // look at the disk (a load of a whole test asks for the header once per scan).
@@ -101,7 +103,7 @@ fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::
       if (entry == name) return exact;
       if (EqualIgnoringCase(entry, name)) own = &entry;
     }
-    if (own) return directory / *own;
+    if (own) return directory / platform::PathOf(*own);
   }
   std::error_code ec;
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) {
@@ -246,7 +248,7 @@ namespace {
 
 Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
                               bool& newTest) {
-  const fs::path file(path);
+  const fs::path file = platform::PathOf(path);
   const std::string name = file.filename().string();
   const std::string extension = file.extension().string();  // with its dot
   if (name.size() < 3 || extension.size() < 2 || file.stem().string().size() < 3) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "shell/file_kind_names.h"
 
 namespace gc {
@@ -28,14 +29,14 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kUnlockedAge = std::chrono::seconds(10);
 
 std::string DirectoryOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+  const fs::path parent = platform::PathOf(path).parent_path();
+  return parent.empty() ? std::string(".") : platform::TextOf(parent);
 }
 
 std::string Canonical(const std::string& path) {
   std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? path : full.string();
+  const fs::path full = fs::weakly_canonical(fs::absolute(platform::PathOf(path), ec), ec);
+  return ec ? path : platform::TextOf(full);
 }
 
 // The process id in a temporary file's name; 0 when the name is not one of ours.
@@ -63,7 +64,7 @@ std::vector<std::string> StaleIn(const std::string& directory) {
   std::vector<std::string> stale;
   for (const std::string& name : platform::DirectoryEntries(directory)) {
     const long owner = TempOwner(name);
-    const std::string path = (fs::path(directory) / name).string();
+    const std::string path = platform::TextOf(platform::PathOf(directory) / platform::PathOf(name));
     if (owner != 0 && Stale(path, owner)) stale.push_back(path);
   }
   std::sort(stale.begin(), stale.end());
@@ -131,19 +132,20 @@ ResolvedTarget ResolveTarget(const std::string& path) {
   const auto refuse = [&](const std::string& why) {
     return Error(ErrorKind::File, "Cannot write the file " + path + ": " + why);
   };
-  fs::path current(path);
+  fs::path current = platform::PathOf(path);
   for (int hops = 0;; ++hops) {
     platform::Node node;
-    if (const auto error = platform::Inspect(current.string(), false, node))
+    if (const auto error = platform::Inspect(platform::TextOf(current), false, node))
       throw refuse(error.message());
-    if (node.kind == platform::NodeKind::Missing) return {TargetKind::Replace, current.string()};
+    if (node.kind == platform::NodeKind::Missing)
+      return {TargetKind::Replace, platform::TextOf(current)};
     if (node.kind == platform::NodeKind::SymbolicLink) {
       if (hops == 40)
         throw refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
-      fs::path target(node.linkTarget);
+      fs::path target = platform::PathOf(node.linkTarget);
       if (target.is_relative()) target = current.parent_path() / target;
       // Links that name open descriptors, not places: write through them in place.
-      if (platform::NamesOpenDescriptor(target.string())) {
+      if (platform::NamesOpenDescriptor(platform::TextOf(target))) {
         if (const auto error = platform::Inspect(path, true, node)) throw refuse(error.message());
         if (node.kind == platform::NodeKind::Directory ||
             node.kind == platform::NodeKind::BlockDevice)
@@ -153,10 +155,11 @@ ResolvedTarget ResolveTarget(const std::string& path) {
       current = target;
       continue;
     }
-    if (node.kind == platform::NodeKind::Regular) return {TargetKind::Replace, current.string()};
+    if (node.kind == platform::NodeKind::Regular)
+      return {TargetKind::Replace, platform::TextOf(current)};
     if (node.kind == platform::NodeKind::Directory || node.kind == platform::NodeKind::BlockDevice)
       throw refuse(std::string("it is ") + KindName(node.kind) + ".");
-    return {TargetKind::Direct, current.string()};
+    return {TargetKind::Direct, platform::TextOf(current)};
   }
 }
 

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -19,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/files.h"
 #include "support/test_support.h"
 
 namespace gc {
@@ -26,8 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Most of these drive what POSIX systems alone have: modes and the umask, named pipes made with
-// mkfifo, /dev names, flock and utimes. They run on Linux only.
+// Some of these drive what POSIX systems alone have: modes and the umask, named pipes made with
+// mkfifo, /dev names, symbolic links and flock on a directory (which Windows cannot lock). They run
+// on Linux only.
 #ifndef _WIN32
 
 // What a named pipe's reader gets until the writer closes it.
@@ -128,6 +129,64 @@ TEST(WriteFileSet, AFailingFileLeavesEveryOtherFileAsItWas) {
   EXPECT_EQ(test::DirectoryNames(dir.path()), (std::vector<std::string>{"first", "second"}));
 }
 
+// A killed save leaves its temporary files; the next save into the directory removes those whose
+// process is gone, and those that no writer holds and that were last written a while ago (a
+// killed process holds none, and its number may be taken again). It leaves alone the temporary
+// file of a set still being written, also one of this process, and one just made.
+TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
+  test::TempDir dir;
+  const std::string ownPid = std::to_string(platform::CurrentProcess());
+  const std::string gone = dir.Write("lf1.185.tmp-gratingcal-999999999-abcdef", "torn");
+  const std::string reused = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
+  fs::last_write_time(reused, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  const std::string fresh = dir.Write("dcf1.185.dwl.tmp-gratingcal-" + ownPid + "-abcdef", "new");
+  const std::string unrelated = dir.Write("notes.tmp", "mine");
+  OutputSet streaming(std::cout);
+  streaming.Write(streaming.Add((dir.path() / "table.csv").string()), "row 1\n");
+  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), (std::vector<std::string>{reused, gone}));
+
+  WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
+  std::vector<std::string> names = test::DirectoryNames(dir.path());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], fs::path(fresh).filename());
+  EXPECT_EQ(names[1], "lf1.185");
+  EXPECT_EQ(names[2], "notes.tmp");
+  EXPECT_EQ(names[3].rfind("table.csv.tmp-gratingcal-" + ownPid + "-", 0), 0u) << names[3];
+  streaming.Write(0, "row 2\n");
+  streaming.Commit();
+  EXPECT_EQ(ReadWholeFile((dir.path() / "table.csv").string()), "row 1\nrow 2\n");
+}
+
+// The outputs of a set become the new files together at the commit, and a set given up changes no
+// file and leaves no temporary file behind.
+TEST(OutputSet, ReplacesItsFilesOnlyAsAWholeSet) {
+  test::TempDir dir;
+  const std::string table = dir.Write("table.csv", "old table");
+  const std::string record = (dir.path() / "record.json").string();
+  {
+    OutputSet set(std::cout);
+    set.Write(set.Add(table), "row 1\n");
+    set.Write(set.Add(record), "{}\n");
+    EXPECT_EQ(ReadWholeFile(table), "old table");
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_EQ(test::KindThrown([&] { set.Add((dir.path() / "missing" / "plot.png").string()); }),
+              ErrorKind::File);
+  }
+  EXPECT_EQ(ReadWholeFile(table), "old table");
+  EXPECT_EQ(test::DirectoryNames(dir.path()), (std::vector<std::string>{"table.csv"}));
+
+  OutputSet set(std::cout);
+  const std::size_t rows = set.Add(table), json = set.Add(record);
+  set.Write(rows, "row 1\n");
+  set.Write(json, "{}\n");
+  set.Write(rows, "row 2\n");
+  set.Commit();
+  EXPECT_EQ(ReadWholeFile(table), "row 1\nrow 2\n");
+  EXPECT_EQ(ReadWholeFile(record), "{}\n");
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
+            (std::vector<std::string>{"record.json", "table.csv"}));
+}
+
 #ifndef _WIN32
 TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
   test::TempDir dir;
@@ -150,35 +209,6 @@ TEST(WriteFileSet, TwoNamesOfOneFileAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(ReadWholeFile(real), "old") << c.b;
     EXPECT_EQ(out.str(), "") << c.b;
   }
-}
-
-// A killed save leaves its temporary files; the next save into the directory removes those whose
-// process is gone, and those that no writer holds and that were last written a while ago (a
-// killed process holds none, and its number may be taken again). It leaves alone the temporary
-// file of a set still being written, also one of this process, and one just made.
-TEST(WriteFileSet, RemovesTheTemporaryFilesOfKilledSaves) {
-  test::TempDir dir;
-  const std::string ownPid = std::to_string(::getpid());
-  const std::string gone = dir.Write("lf1.185.tmp-gratingcal-999999999-abcdef", "torn");
-  const std::string reused = dir.Write("dcf1.185.tmp-gratingcal-" + ownPid + "-abcdef", "torn");
-  const timeval minuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
-  ASSERT_EQ(::utimes(reused.c_str(), minuteAgo), 0);
-  const std::string fresh = dir.Write("dcf1.185.dwl.tmp-gratingcal-" + ownPid + "-abcdef", "new");
-  const std::string unrelated = dir.Write("notes.tmp", "mine");
-  OutputSet streaming(std::cout);
-  streaming.Write(streaming.Add((dir.path() / "table.csv").string()), "row 1\n");
-  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), (std::vector<std::string>{reused, gone}));
-
-  WriteFile((dir.path() / "lf1.185").string(), "saved", std::cout);
-  std::vector<std::string> names = test::DirectoryNames(dir.path());
-  ASSERT_EQ(names.size(), 4u);
-  EXPECT_EQ(names[0], fs::path(fresh).filename());
-  EXPECT_EQ(names[1], "lf1.185");
-  EXPECT_EQ(names[2], "notes.tmp");
-  EXPECT_EQ(names[3].rfind("table.csv.tmp-gratingcal-" + ownPid + "-", 0), 0u) << names[3];
-  streaming.Write(0, "row 2\n");
-  streaming.Commit();
-  EXPECT_EQ(ReadWholeFile((dir.path() / "table.csv").string()), "row 1\nrow 2\n");
 }
 
 // A set streams its outputs: a pipe gets the bytes as they come, before the set is complete,
