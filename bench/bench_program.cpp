@@ -1,6 +1,7 @@
 // Whole-process figures of the program, each the median of many runs, printed beside the cost of
 // starting a program that does nothing (/bin/true): `gratingcal --version`; `process` of a
-// simulated test of 120 scans in cubic mode with the save of its reports; `campaign` of 100
+// simulated test of 120 scans in cubic mode with the save of its reports; `process` of the
+// simulator's standard test of 84 scans, cubic, without and with its save; `campaign` of 100
 // simulated tests on 2 worker threads; the peak memory of `campaign` over 1,000 tests; the same
 // `process` with its calibration report (--pdf), and `campaign` of 10 tests with --pdf-dir; the
 // peak memory of `campaign` over 1,000 tests with their records streamed into /dev/null.
@@ -21,6 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The independent Python implementation's whole run of `process` of the 84-scan test, cubic,
+// with its save, as measured on the development machine kind (median of 21 runs, idle).
+constexpr double kPythonMs = 518.0;
 using gc::bench::MedianMs;
 using gc::bench::RunOnce;
 using gc::bench::Spawned;
@@ -46,6 +51,12 @@ int main(int argc, char** argv) {
     fs::remove_all(bench);
     gc::WriteSimulatedTest(bench.string(), settings);
   }
+  // The simulator's own test: 84 scans of the standard lamp lines.
+  const fs::path standard = root / "standard84";
+  if (!fs::exists(standard / "dsp.999")) {
+    fs::remove_all(standard);
+    gc::WriteSimulatedTest(standard.string(), gc::SimulationSettings{});
+  }
   const std::string list100 = SimulatedTests(root / "tests100", 100);
   const std::string list1000 = SimulatedTests(root / "tests1000", 1000);
   const fs::path out = root / "out";
@@ -55,6 +66,11 @@ int main(int argc, char** argv) {
   const double versionMs = MedianMs(repetitions, {program, "--version"});
   const double processMs =
       MedianMs(repetitions, {program, "process", bench.string(), "--cubic", "--out", out.string()});
+  const double standardMs =
+      MedianMs(repetitions, {program, "process", standard.string(), "--cubic"});
+  const double standardSaveMs = MedianMs(
+      repetitions,
+      {program, "process", standard.string(), "--cubic", "--dcf", (out / "dcf.999").string()});
   const int campaignRuns = std::max(3, repetitions / 4);
   const double campaignMs =
       MedianMs(campaignRuns, {program, "campaign", "-", "--jobs", "2"}, list100);
@@ -82,6 +98,11 @@ int main(int argc, char** argv) {
   std::printf("gratingcal --version                    %8.2f ms\n", versionMs);
   std::printf("gratingcal process, 120 scans, cubic,   %8.2f ms\n", processMs);
   std::printf("  with the save of its reports\n");
+  std::printf("gratingcal process, 84 scans, cubic     %8.2f ms  (%.1f times /bin/true)\n",
+              standardMs, standardMs / trueMs);
+  std::printf("  the same with its save (--dcf)        %8.2f ms  (1/%.1f of the 518 ms the\n",
+              standardSaveMs, kPythonMs / standardSaveMs);
+  std::printf("  independent Python implementation took on this machine kind)\n");
   std::printf("gratingcal campaign, 100 tests, 2 jobs  %8.2f ms\n", campaignMs);
   std::printf("gratingcal process as above with --pdf  %8.2f ms, peak memory %.1f MB (%d runs)\n",
               reportMs, reportRun.maxRssKb / 1024.0, reportRuns);

@@ -70,6 +70,12 @@ TEST(NonAsciiPaths, ATestIsReadAndSavedUnderNamesBeyondAscii) {
   EXPECT_TRUE(fs::is_regular_file(PathOf(simulated + "/truth.json")));
   ASSERT_EQ(Gratingcal({"process", simulated, "--quiet", "--out", simulated}, err), 0) << err;
   EXPECT_TRUE(fs::is_regular_file(PathOf(simulated + "/lf")));
+
+  // A campaign over the test, its reports in a directory per test under such a name.
+  const std::string reports = output + "/Berichte_\xC3\xBC";
+  fs::create_directories(PathOf(reports));
+  ASSERT_EQ(Gratingcal({"campaign", input, "--out", reports}, err), 0) << err;
+  EXPECT_TRUE(fs::is_regular_file(PathOf(reports + "/\xE6\xB8\xAC\xE8\xA9\xA6/lf")));
 }
 
 }  // namespace
