@@ -18,6 +18,7 @@ RunNote NoteRun(const Model& m, const QString& time) {
   const int zero = QString::fromStdString(m.controls.ZERO.text).trimmed().toInt(&zeroOk);
   const int cal = QString::fromStdString(m.controls.CalStep.text).trimmed().toInt(&calOk);
   if (zeroOk && calOk) note.step = QString::number(zero + cal);
+  note.calStep = QString::fromStdString(m.controls.CalStep.text).trimmed();
   note.instrument = QString::fromStdString(m.instrumentNumber);
   return note;
 }

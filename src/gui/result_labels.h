@@ -18,6 +18,7 @@ struct RunNote {
   int lines = 0;        // selected lines taken into the fit
   QString time;         // when it ran, hh:mm:ss
   QString step;         // ZERO + CalStep, the step of the Abs. wavelengths; empty when not a number
+  QString calStep;      // the CalStep text
   QString instrument;   // the instrument of the scans
 };
 

@@ -77,7 +77,7 @@ void MainWindow::ShowResultState() {
   }
   if (staleBanner_->isVisible() != stale) staleBanner_->setVisible(stale);
   const QString look =
-      stale ? QStringLiteral("QPlainTextEdit { color: palette(mid); }") : QString();
+      stale ? QStringLiteral("QPlainTextEdit, QTableWidget { color: palette(mid); }") : QString();
   if (ui_->PageControl1->styleSheet() != look) ui_->PageControl1->setStyleSheet(look);
 }
 
