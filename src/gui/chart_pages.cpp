@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gui/chart_view.h"
+#include "gui/elided_label.h"
 #include "ui_main_window.h"
 
 namespace gc {
@@ -36,11 +37,9 @@ ChartPages::ChartPages(Ui::MainWindow& ui, QObject* parent)
   report_->setToolTip(
       QStringLiteral("Write the calibration report of the last Process as a PDF (Ctrl+R)"));
 
-  scanCaption_ = new QLabel(ui.TabScan);
+  scanCaption_ = new ElidedLabel(ui.TabScan);
   scanCaption_->setObjectName(QStringLiteral("ScanCaption"));
-  scanCaption_->setTextFormat(Qt::PlainText);
   scanCaption_->setContentsMargins(4, 1, 4, 1);
-  scanCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   ui.scanPageLayout->addWidget(scanCaption_);
   scanCaption_->hide();
 
@@ -95,21 +94,14 @@ void ChartPages::ShowScanCaption(const Model& m) {
     if (!figures.isEmpty()) {
       text = QStringLiteral("Red mark: line centre at step %1").arg(figures[0]);
       if (figures.size() > 1 && figures[1] != QStringLiteral("???"))
-        text += QStringLiteral("; %1 steps from the expected centre (the scan's first step + 150)")
+        text += QStringLiteral(", %1 steps from the expected centre (first step + 150)")
                     .arg(figures[1]);
       else
         text += QStringLiteral("; no expected centre (\"???\": the scan starts at step 1)");
       text += QLatin1Char('.');
     }
   }
-  if (scanCaption_->text() != text) {
-    scanCaption_->setText(text);
-    scanCaption_->setToolTip(
-        text.isEmpty() ? QString()
-                       : QStringLiteral("The box at the foot of the red line shows these two "
-                                        "figures: the centre found for the line, in micrometer "
-                                        "steps, and the centre minus the expected one."));
-  }
+  if (scanCaption_->FullText() != text) scanCaption_->SetFullText(text);
   scanCaption_->setVisible(!text.isEmpty());
 }
 

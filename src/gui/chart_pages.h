@@ -18,6 +18,7 @@ QT_END_NAMESPACE
 namespace gc {
 
 class ChartView;
+class ElidedLabel;
 
 // The chart pages: the scan with its Print and Report buttons, the four residual charts, and the
 // difference of two dispersion-constants files. The residual charts are drawn per slit with
@@ -47,7 +48,7 @@ class ChartPages : public QObject {
  private:
   Ui::MainWindow& ui_;
   QPushButton* report_;
-  QLabel* scanCaption_;
+  ElidedLabel* scanCaption_;
   QLabel* comparisonHint_;
   std::array<ChartView*, 4> residualViews_;
   // The cells of the points drawn on the four residual charts.

@@ -100,7 +100,7 @@ TableContent AbsTable(const Model& m, const std::vector<RunNote>& notes) {
   if (lines.empty()) return table;
   table.wordColumns = 4;
   table.columnHeads << QStringLiteral("Time") << QStringLiteral("Mode")
-                    << QStringLiteral("Cal step") << QStringLiteral("Instr.");
+                    << QStringLiteral("Cal\nstep") << QStringLiteral("Instr.");
   table.columnTips << QStringLiteral("When the run was made")
                    << QStringLiteral("The fit: quadratic per slit, or cubic for all slits")
                    << QStringLiteral(

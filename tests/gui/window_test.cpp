@@ -932,6 +932,12 @@ class WindowTest : public QObject {
   // as DCF2 and, after a save of new constants, the page "DCF diff" draws them against it. The
   // scan chart names no curve it does not draw.
   void resultTablesHoldTheMemosFiguresWithUnits() {
+    // The window fits a 1024 by 768 screen with room for a title bar and a panel.
+    QVERIFY2(
+        window_->minimumSizeHint().width() <= 1024 && window_->minimumSizeHint().height() <= 700,
+        qPrintable(QStringLiteral("%1 x %2")
+                       .arg(window_->minimumSizeHint().width())
+                       .arg(window_->minimumSizeHint().height())));
     LoadAll();
     const QChart* scan = Find<gc::ChartView>("Graph")->chart();
     QStringList named;
