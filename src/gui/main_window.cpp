@@ -145,7 +145,7 @@ void MainWindow::ShowFocus() {
   const QString table = QStringLiteral(
       "QTableWidget { border: 2px solid transparent; } "
       "QTableWidget:focus { border: 2px solid palette(highlight); } "
-      "QTableWidget::item { padding: 0px 4px; }");
+      "QTableWidget::item { padding: 0px 3px; }");
   for (ResultTable* view : results_->Tables()) view->setStyleSheet(table);
 }
 
