@@ -24,7 +24,7 @@ struct RunNote {
 
 // The run as it is about to be processed now.
 RunNote NoteRun(const Model& m, const QString& time);
-// "quadratic, Bass and Paur, -45.0 C, 37 lines".
+// "quadratic, Bass and Paur at -44 C, 37 lines" or "cubic, Serdyuchenko at -45.0 C, 37 lines".
 QString Describe(const RunNote& note);
 
 struct MemoLabels {

@@ -836,7 +836,7 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>("LoadAllButton"));
     Key(Qt::Key_F5);
     QVERIFY(save->isEnabled());
-    QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur, -45.0 C")),
+    QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur at -44 C, ")),
              qPrintable(Status()));
     QVERIFY(window_->HasUnsavedResults());
     op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());
