@@ -40,9 +40,13 @@ int main(int argc, char** argv) {
   clock.start();
   QApplication app(argc, argv);
   gc::SetUpApplication();
+  const double appReady = clock.nsecsElapsed() / 1e6;
   auto model = std::make_unique<gc::Model>();
   gc::QtOperator op;
   gc::MainWindow window(*model, op);
+  // Where the time goes: the application and its platform, then the window's widgets and charts,
+  // then showing and painting them.
+  std::printf("application %.1f ms, window built %.1f ms\n", appReady, clock.nsecsElapsed() / 1e6);
   FirstPaint filter(clock);
   app.installEventFilter(&filter);
   window.show();

@@ -1,11 +1,13 @@
 #include "gui/chart_pages.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <utility>
 
 #include "gui/chart_view.h"
+#include "gui/elided_label.h"
 #include "ui_main_window.h"
 
 namespace gc {
@@ -34,6 +36,20 @@ ChartPages::ChartPages(Ui::MainWindow& ui, QObject* parent)
   report_->setProperty("corner", QStringLiteral("bottomRight"));
   report_->setToolTip(
       QStringLiteral("Write the calibration report of the last Process as a PDF (Ctrl+R)"));
+
+  scanCaption_ = new ElidedLabel(ui.TabScan);
+  scanCaption_->setObjectName(QStringLiteral("ScanCaption"));
+  scanCaption_->setContentsMargins(4, 1, 4, 1);
+  ui.scanPageLayout->addWidget(scanCaption_);
+  scanCaption_->hide();
+
+  comparisonHint_ = new QLabel(ui.TabDcfDiff);
+  comparisonHint_->setObjectName(QStringLiteral("ComparisonHint"));
+  comparisonHint_->setTextFormat(Qt::PlainText);
+  comparisonHint_->setWordWrap(true);
+  comparisonHint_->setContentsMargins(4, 2, 4, 2);
+  comparisonHint_->setStyleSheet(QStringLiteral("QLabel { background: #eef3fb; }"));
+  ui.dcfPageLayout->addWidget(comparisonHint_);
 
   // Let the chart's tabs show their full names rather than scroll.
   ui.PageControl2->tabBar()->setElideMode(Qt::ElideNone);
@@ -65,6 +81,52 @@ void ChartPages::ShowResiduals(const Model& m) {
     residualViews_[i]->Show(display.chart);
     residualCells_[i] = std::move(display.cells);
   }
+}
+
+void ChartPages::ShowScanCaption(const Model& m) {
+  // The mark's box reads "9118.9   -1.1 ": the line's centre, then its distance from where the
+  // scan expected it (its first step + 150), or "???" where the scan starts at step 1.
+  const Series& mark = m.controls.Graph.Get(SeriesId::CentreMark);
+  QString text;
+  if (!mark.points.empty()) {
+    const QStringList figures = QString::fromStdString(mark.points.front().label)
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!figures.isEmpty()) {
+      text = QStringLiteral("Red mark: line centre at step %1").arg(figures[0]);
+      if (figures.size() > 1 && figures[1] != QStringLiteral("???"))
+        text += QStringLiteral(", %1 steps from the expected centre (first step + 150)")
+                    .arg(figures[1]);
+      else
+        text += QStringLiteral("; no expected centre (\"???\": the scan starts at step 1)");
+      text += QLatin1Char('.');
+    }
+  }
+  if (scanCaption_->FullText() != text) scanCaption_->SetFullText(text);
+  scanCaption_->setVisible(!text.isEmpty());
+}
+
+void ChartPages::ShowComparisonHint(const Model& m) {
+  bool drawn = false;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    drawn = drawn || !m.controls.Chart5.Get(SlitDifferenceSeries(slit)).points.empty();
+  QString text;
+  if (!drawn) {
+    text = QStringLiteral(
+        "This page draws two constants files against each other: DCF1 minus DCF2, in "
+        "micrometer steps of DCF1, against wavelength. ");
+    if (!m.dcf2Name.empty() && m.dcf1Name.empty())
+      text += QStringLiteral(
+                  "DCF2 is %1. Save with \"Save new coeff.\" checked to draw the new "
+                  "constants against it, or choose DCF1... for another file.")
+                  .arg(QString::fromStdString(m.dcf2Name));
+    else
+      text += QStringLiteral(
+          "Choose both with DCF1... and DCF2..., or Process with a file in \"Compare new DCF "
+          "to\" and Save with \"Save new coeff.\" checked: the new constants become DCF1 and "
+          "the compared file DCF2.");
+  }
+  if (comparisonHint_->text() != text) comparisonHint_->setText(text);
+  comparisonHint_->setVisible(!text.isEmpty());
 }
 
 void ChartPages::PageShown() {

@@ -8,6 +8,7 @@
 #include "shell/model.h"
 
 QT_BEGIN_NAMESPACE
+class QLabel;
 class QPushButton;
 namespace Ui {
 class MainWindow;
@@ -17,6 +18,7 @@ QT_END_NAMESPACE
 namespace gc {
 
 class ChartView;
+class ElidedLabel;
 
 // The chart pages: the scan with its Print and Report buttons, the four residual charts, and the
 // difference of two dispersion-constants files. The residual charts are drawn per slit with
@@ -32,6 +34,10 @@ class ChartPages : public QObject {
   const std::array<ChartView*, 4>& ResidualViews() const { return residualViews_; }
   // Draws the model's residual charts as the window shows them.
   void ShowResiduals(const Model& m);
+  // The line under the scan chart that says what the figures of its red centre mark are.
+  void ShowScanCaption(const Model& m);
+  // The line under the comparison chart that says how to fill it, while it is not filled.
+  void ShowComparisonHint(const Model& m);
   // The person turned to another page.
   void PageShown();
 
@@ -42,6 +48,8 @@ class ChartPages : public QObject {
  private:
   Ui::MainWindow& ui_;
   QPushButton* report_;
+  ElidedLabel* scanCaption_;
+  QLabel* comparisonHint_;
   std::array<ChartView*, 4> residualViews_;
   // The cells of the points drawn on the four residual charts.
   std::array<std::vector<std::vector<PointCell>>, 4> residualCells_;

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHelpEvent>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -41,12 +43,24 @@ void ChartView::Show(const Chart& data) {
   }
   hasPending_ = false;
   scene_.Draw(data, size());
+  HideEmptyLegendEntries();
+}
+
+void ChartView::HideEmptyLegendEntries() {
+  // A series without points (the scan's down/up ratio, every series of an empty chart) has no
+  // curve for its legend entry to name.
+  for (QAbstractSeries* series : chart()->series()) {
+    const auto* xy = qobject_cast<QXYSeries*>(series);
+    if (!xy || xy->count() > 0) continue;
+    for (QLegendMarker* marker : chart()->legend()->markers(series)) marker->setVisible(false);
+  }
 }
 
 void ChartView::showEvent(QShowEvent* event) {
   if (hasPending_) {
     hasPending_ = false;
     scene_.Draw(pending_, size());
+    HideEmptyLegendEntries();
   }
   QChartView::showEvent(event);
   PlaceCornerWidgets();

@@ -73,6 +73,7 @@ class ChartView : public QChartView {
 
  private:
   void AskAndSavePicture();
+  void HideEmptyLegendEntries();
   void PlaceCornerWidgets();
 
   ChartScene scene_;

@@ -19,10 +19,12 @@
 
 #include "gui/chart_pages.h"
 #include "gui/chart_view.h"
+#include "gui/elided_label.h"
 #include "gui/file_browser_panel.h"
 #include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/result_pages.h"
+#include "gui/result_table.h"
 #include "ui_main_window.h"
 
 namespace gc {
@@ -84,7 +86,7 @@ MainWindow::MainWindow(Model& model, Operator& op, QWidget* parent)
       SetStatus(QStringLiteral("Chart saved: ") + QDir::toNativeSeparators(path));
     });
   QWidget::setTabOrder(ui_->Graph, charts_->ReportButton());
-  status_ = new QLabel(this);
+  status_ = new ElidedLabel(this);
   status_->setObjectName(QStringLiteral("StatusText"));
   statusBar()->addWidget(status_, 1);
   progress_ = new QProgressBar(this);
@@ -138,9 +140,13 @@ void MainWindow::ShowFocus() {
   const QString text = QStringLiteral(
       "QPlainTextEdit { border: 2px solid transparent; } "
       "QPlainTextEdit:focus { border: 2px solid palette(highlight); }");
-  std::vector<QPlainTextEdit*> memos{ui_->Absorp, ui_->Fit, ui_->Uncertainty};
-  for (LabelledMemo* memo : results_->SlitMemos()) memos.push_back(memo);
-  for (QPlainTextEdit* memo : memos) memo->setStyleSheet(text);
+  ui_->Uncertainty->setStyleSheet(text);
+  // The result tables: the same frame, and cells with room on both sides of their figures.
+  const QString table = QStringLiteral(
+      "QTableWidget { border: 2px solid transparent; } "
+      "QTableWidget:focus { border: 2px solid palette(highlight); } "
+      "QTableWidget::item { padding: 0px 3px; }");
+  for (ResultTable* view : results_->Tables()) view->setStyleSheet(table);
 }
 
 void MainWindow::NameChartPictures() {
@@ -199,12 +205,11 @@ void MainWindow::UpdateTitle() {
 }
 
 QString MainWindow::StatusText() const {
-  return status_->text();
+  return status_->FullText();
 }
 
 void MainWindow::SetStatus(const QString& text) {
-  status_->setText(text);
-  status_->setToolTip(text);
+  status_->SetFullText(text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

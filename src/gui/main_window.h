@@ -32,6 +32,7 @@ enum class UnsavedAnswer { Save, Discard, Cancel };
 void SetUpApplication();
 
 class ChartPages;
+class ElidedLabel;
 class ChartView;
 class FileBrowserPanel;
 class LineGridPanel;
@@ -120,6 +121,9 @@ class MainWindow : public QMainWindow {
   // The window's commands around the handlers.
   void ProcessCommand();
   void SaveCommand();
+  // After a save of new constants in a comparison run: the page "DCF diff" draws the new file
+  // (DCF1) against the compared one (DCF2). False when there is nothing to draw.
+  bool ShowNewAgainstCompared();
   void ReportCommand();
   void ClearCommand();
   // A change of the grid's checks that Ctrl+Z can take back.
@@ -165,7 +169,7 @@ class MainWindow : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   WindowSplitters splitters_{};
   bool restoredSplitters_ = false;
-  QLabel* status_ = nullptr;
+  ElidedLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> reportException_;

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "gui/warning_titles.h"
+
 namespace gc {
 
 namespace {
@@ -43,17 +45,17 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSettin
 }  // namespace
 
 void QtOperator::Warning(const std::string& text) {
-  QMessageBox::warning(parent_, QStringLiteral("Warning!"), Q(text), QMessageBox::Ok);
+  QMessageBox::warning(parent_, WarningTitle(text), Q(text), QMessageBox::Ok);
 }
 
 StepAnswer QtOperator::StepWarning(const std::string& text) {
-  const auto answer = QMessageBox::warning(parent_, QStringLiteral("Warning"), Q(text),
+  const auto answer = QMessageBox::warning(parent_, WarningTitle(text), Q(text),
                                            QMessageBox::Ok | QMessageBox::Ignore, QMessageBox::Ok);
   return answer == QMessageBox::Ignore ? StepAnswer::Ignore : StepAnswer::Ok;
 }
 
 InstrumentAnswer QtOperator::OtherInstrument(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning!"), Q(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, WarningTitle(text), Q(text), QMessageBox::NoButton,
                   parent_);
   box.setInformativeText(
       QStringLiteral("Loading it into this test mixes two instruments' scans. A new test clears "

@@ -18,15 +18,18 @@ RunNote NoteRun(const Model& m, const QString& time) {
   const int zero = QString::fromStdString(m.controls.ZERO.text).trimmed().toInt(&zeroOk);
   const int cal = QString::fromStdString(m.controls.CalStep.text).trimmed().toInt(&calOk);
   if (zeroOk && calOk) note.step = QString::number(zero + cal);
+  note.calStep = QString::fromStdString(m.controls.CalStep.text).trimmed();
   note.instrument = QString::fromStdString(m.instrumentNumber);
   return note;
 }
 
 QString Describe(const RunNote& note) {
-  return QStringLiteral("%1, %2, %3 C, %4 lines")
-      .arg(note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"),
-           note.serdyuchenko ? QStringLiteral("Serdyuchenko") : QStringLiteral("Bass and Paur"),
-           note.temperature)
+  // The Bass and Paur table is of one temperature; the O3 T field serves only Serdyuchenko's.
+  const QString table = note.serdyuchenko
+                            ? QStringLiteral("Serdyuchenko at %1 C").arg(note.temperature)
+                            : QStringLiteral("Bass and Paur at -44 C");
+  return QStringLiteral("%1, %2, %3 lines")
+      .arg(note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"), table)
       .arg(note.lines);
 }
 

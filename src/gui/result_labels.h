@@ -18,12 +18,13 @@ struct RunNote {
   int lines = 0;        // selected lines taken into the fit
   QString time;         // when it ran, hh:mm:ss
   QString step;         // ZERO + CalStep, the step of the Abs. wavelengths; empty when not a number
+  QString calStep;      // the CalStep text
   QString instrument;   // the instrument of the scans
 };
 
 // The run as it is about to be processed now.
 RunNote NoteRun(const Model& m, const QString& time);
-// "quadratic, Bass and Paur, -45.0 C, 37 lines".
+// "quadratic, Bass and Paur at -44 C, 37 lines" or "cubic, Serdyuchenko at -45.0 C, 37 lines".
 QString Describe(const RunNote& note);
 
 struct MemoLabels {

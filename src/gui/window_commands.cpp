@@ -14,6 +14,7 @@
 #include "gui/result_pages.h"
 #include "gui/scan_printing.h"
 #include "gui/warning_collector.h"
+#include "gui/warning_titles.h"
 #include "process/old_test.h"
 #include "process/processing_driver.h"
 #include "render/chart_export.h"
@@ -44,6 +45,7 @@ bool BuildLineListIsEmpty(const Model& m) {
 }  // namespace
 
 void MainWindow::ProcessCommand() {
+  WarningSubject subject(QStringLiteral("Process"));
   // With nothing to fit, one message instead of a warning for every slit.
   if (BuildLineListIsEmpty(m_)) {
     op_.Warning("Nothing to process: load scan files (Load all, Ctrl+L) and check their lines.");
@@ -64,6 +66,10 @@ void MainWindow::ProcessCommand() {
   if (m_.controls.Absorp.lines.size() > absLines) results_->AddRun(note);
   results_->ShowLabels(m_);
   unsaved_ = m_.controls.Save.enabled;
+  // A comparison run: its old constants file waits as DCF2 on the page "DCF diff", for the new
+  // constants that Save writes.
+  if (done && m_.oldDcfLoaded && m_.dcf2Name.empty())
+    Act([&] { (void)LoadComparisonFile(m_, ComparisonFile::Second, m_.controls.OldDCFname.text); });
   if (done) {
     SetStatus(QStringLiteral("Processed at %1: %2.").arg(note.time, Describe(note)));
   } else {
@@ -75,6 +81,7 @@ void MainWindow::ProcessCommand() {
 
 void MainWindow::SaveCommand() {
   if (!m_.controls.Save.enabled) return;
+  WarningSubject subject(QStringLiteral("Save"));
   if (!ResultsCurrent(m_)) {
     SetStatus(QStringLiteral("Not saved: the results are out of date. Process again (F5)."));
     return;
@@ -99,7 +106,19 @@ void MainWindow::SaveCommand() {
     files << QDir::toNativeSeparators(QFileInfo(Q(name)).absoluteFilePath());
   QString text = QStringLiteral("Saved: ") + files.join(QStringLiteral(", ")) + QLatin1Char('.');
   if (const auto stale = RemoveStaleCubic(m_)) text += QLatin1Char(' ') + Q(*stale);
+  if (ShowNewAgainstCompared())
+    text += QStringLiteral(" The page DCF diff draws them against the compared file.");
   SetStatus(text);
+}
+
+bool MainWindow::ShowNewAgainstCompared() {
+  if (!m_.controls.SaveDCF.checked || !m_.oldDcfLoaded) return false;
+  bool drawn = false;
+  Act([&] {
+    drawn = LoadComparisonFile(m_, ComparisonFile::First, m_.controls.DCFname.text).ok() &&
+            LoadComparisonFile(m_, ComparisonFile::Second, m_.controls.OldDCFname.text).ok();
+  });
+  return drawn;
 }
 
 void MainWindow::ReportCommand() {
@@ -113,6 +132,7 @@ void MainWindow::ReportCommand() {
     SetStatus(QStringLiteral("No report: the results are out of date. Process again (F5)."));
     return;
   }
+  WarningSubject subject(QStringLiteral("Calibration report not written"));
   std::optional<std::string> written;
   Act([&] { written = ReportClick(m_, op_); });
   if (written)

@@ -14,6 +14,7 @@
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
 #include "gui/result_pages.h"
+#include "gui/warning_titles.h"
 #include "process/processing_driver.h"
 #include "report/save_command.h"
 #include "scan/file_browser.h"
@@ -68,8 +69,14 @@ void MainWindow::BindControls() {
   t.Show([this] { charts_->ShowResiduals(m_); });
   connect(charts_, &ChartPages::cellScanRequested, this, &MainWindow::ShowCellScan);
   t.Show(ui.Chart5, c.Chart5);
-  t.Command(ui.selectDCF1, [this] { Act([&] { selectDCF1Click(m_, op_); }); });
-  t.Command(ui.selectDCF2, [this] { Act([&] { selectDCF2Click(m_, op_); }); });
+  t.Command(ui.selectDCF1, [this] {
+    WarningSubject subject(QStringLiteral("Constants file not compared"));
+    Act([&] { selectDCF1Click(m_, op_); });
+  });
+  t.Command(ui.selectDCF2, [this] {
+    WarningSubject subject(QStringLiteral("Constants file not compared"));
+    Act([&] { selectDCF2Click(m_, op_); });
+  });
   t.Bind(ui.showSlit0, c.showSlit0, [this] { showSlit0Click(m_); });
   t.Bind(ui.extended, c.extended, [this] { extendedClick(m_); });
   t.Command(ui.BitBtn1, [this] { BitBtn1Click(); });
@@ -104,7 +111,10 @@ void MainWindow::BindControls() {
   t.Bind(ui.SaveDCF, c.SaveDCF, [this] { SaveDCFClick(m_, op_); });
   t.Command(ui.Button2, c.Button2, [this] { Act([&] { Button2Click(m_, op_); }); });
   t.Bind(ui.DCFname, c.DCFname);
-  t.Command(ui.Button1, c.Button1, [this] { Act([&] { Button1Click(m_, op_); }); });
+  t.Command(ui.Button1, c.Button1, [this] {
+    WarningSubject subject(QStringLiteral("Old constants file"));
+    Act([&] { Button1Click(m_, op_); });
+  });
   t.Show(ui.OldDCFname, c.OldDCFname);
   t.Bind(ui.NewDsp, c.NewDsp);
   t.Command(ui.btnMarkForOzone, c.btnMarkForOzone, [this] { MarkOzoneCommand(); });
@@ -113,6 +123,8 @@ void MainWindow::BindControls() {
   t.Bind(ui.PageControl2, c.PageControl2, [this] { charts_->PageShown(); });
   t.Bind(ui.PageControl1, c.PageControl1);
   t.Show([this] { results_->ShowLabels(m_); });
+  t.Show([this] { charts_->ShowScanCaption(m_); });
+  t.Show([this] { charts_->ShowComparisonHint(m_); });
   t.Show([this] { ShowResultState(); });
   t.Show([this] { UpdateTitle(); });
   t.Show([this] { NameChartPictures(); });

@@ -53,7 +53,17 @@ bool MainWindow::StartNewTestIfOtherFolder() {
                                     "results of %2 are cleared, and they are not saved.")
                          .arg(browsed, old)))
     return false;
-  Act([&] { ClearClick(m_); });
+  Act([&] {
+    ClearClick(m_);
+    // Beyond what Clear empties, nothing of the old test is left to show or compare with: its
+    // offset corrections and residual charts go, and the new folder's first scan is not asked
+    // about as another instrument's.
+    m_.controls.Fit.lines.clear();
+    for (Chart* chart :
+         {&m_.controls.Chart1, &m_.controls.Chart2, &m_.controls.Chart3, &m_.controls.Chart4})
+      for (Series& series : chart->series) series.Clear();
+    m_.previousExtension = "000";
+  });
   unsaved_ = false;
   history_.Clear();
   return true;
@@ -77,7 +87,7 @@ void MainWindow::ShowResultState() {
   }
   if (staleBanner_->isVisible() != stale) staleBanner_->setVisible(stale);
   const QString look =
-      stale ? QStringLiteral("QPlainTextEdit { color: palette(mid); }") : QString();
+      stale ? QStringLiteral("QPlainTextEdit, QTableWidget { color: palette(mid); }") : QString();
   if (ui_->PageControl1->styleSheet() != look) ui_->PageControl1->setStyleSheet(look);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
 #include "gui/warning_collector.h"
+#include "gui/warning_titles.h"
 #include "scan/file_browser.h"
 #include "scan/scan_chart.h"
 #include "shell/line_grid.h"
@@ -43,6 +44,7 @@ void MainWindow::ChooseDirectory(const QString& path) {
 
 void MainWindow::ChooseFile(int row) {
   if (!StartNewTestIfOtherFolder()) return;
+  WarningSubject subject(QStringLiteral("Loading a scan file"));
   Act([&] {
     m_.controls.Files.selected = row;
     const std::string name = row >= 0 && row < static_cast<int>(m_.controls.Files.names.size())
@@ -60,6 +62,7 @@ void MainWindow::ChooseFile(int row) {
 
 void MainWindow::LoadAll() {
   if (!StartNewTestIfOtherFolder()) return;
+  WarningSubject subject(QStringLiteral("Loading the scan files"));
   const std::size_t total = m_.controls.Files.names.size();
   int stored = 0;
   QStringList refused;

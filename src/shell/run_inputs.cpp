@@ -1,8 +1,36 @@
 #include "shell/run_inputs.h"
 
 #include "shell/model.h"
+#include "shell/text_convert.h"
 
 namespace gc {
+
+FieldValue ReadField(const std::string& text) {
+  FieldValue value;
+  try {
+    value.decimal = ToDecimal(text);
+  } catch (const Error&) {
+  }
+  try {
+    value.whole = ToInteger(text);
+  } catch (const Error&) {
+  }
+  if (!value.decimal && !value.whole) value.unconverted = text;
+  return value;
+}
+
+namespace {
+
+// Whether a fit point of the last run has its box unchecked now, so that "Chkd only" leaves it
+// out of the line data file.
+bool AnyFitPointUnchecked(const Model& m) {
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    for (int j = 1; j <= m.fitPoints.count[slit] && j <= kUsedSlots; ++j)
+      if (!m.controls.LineGrid[slit][m.fitPoints.slot[slit][j]].checked) return true;
+  return false;
+}
+
+}  // namespace
 
 RunInputs CurrentRunInputs(const Model& m) {
   const Controls& c = m.controls;
@@ -12,17 +40,20 @@ RunInputs CurrentRunInputs(const Model& m) {
   for (int slit = 0; slit < kSlitCount; ++slit)
     for (int slot = 0; slot < kSlotCapacity; ++slot)
       in.checked[slit][slot] = c.LineGrid[slit][slot].checked;
-  in.zero = c.ZERO.text;
-  in.calStep = c.CalStep.text;
-  in.stepRange = c.StepRange.text;
-  in.o3Temperature = c.O3T.text;
+  in.zero = ReadField(c.ZERO.text);
+  in.calStep = ReadField(c.CalStep.text);
+  in.stepRange = ReadField(c.StepRange.text);
+  in.o3Temperature = ReadField(c.O3T.text);
   in.oldDcf = c.OldDCFname.text;
   in.narrowSlit0 = c.Hg.checked;
   in.cMax = c.cMax.checked;
   in.serdyuchenko = c.bnSerdyuchenko.checked;
   in.cubic = c.NewDsp.checked;
   in.useCubic = c.UseCubic.checked;
-  in.checkedOnly = c.SaveChecked.checked;
+  // "Chkd only" changes no figure of the run: it only leaves the fit points whose box is
+  // unchecked out of the line data file. After a run every fit point is checked, so it matters
+  // only where a slit skipped for too few lines keeps fit points of an earlier run.
+  in.checkedOnly = c.SaveChecked.checked && AnyFitPointUnchecked(m);
   return in;
 }
 
@@ -48,8 +79,8 @@ std::vector<std::string> ChangesSinceRun(const Model& m) {
   if (then.cubic != now.cubic) changes.push_back("Cubic");
   if (then.narrowSlit0 != now.narrowSlit0 || then.cMax != now.cMax ||
       then.serdyuchenko != now.serdyuchenko || then.o3Temperature != now.o3Temperature ||
-      then.useCubic != now.useCubic || then.checkedOnly != now.checkedOnly ||
-      then.oldDcf != now.oldDcf)
+      then.useCubic != now.useCubic || then.oldDcf != now.oldDcf ||
+      then.checkedOnly != now.checkedOnly)
     changes.push_back("the options");
   return changes;
 }

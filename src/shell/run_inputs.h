@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,27 @@ namespace gc {
 
 struct Model;
 
+// A number field as the run reads it: its value as a decimal number and as a whole number, each
+// missing where the text does not convert that way. " 0138" and "138" are the same field; a text
+// that converts neither way is kept as it is, so that any edit of it counts as a change.
+struct FieldValue {
+  std::optional<double> decimal;
+  std::optional<int> whole;
+  std::string unconverted;
+  friend bool operator==(const FieldValue&, const FieldValue&) = default;
+};
+
+FieldValue ReadField(const std::string& text);
+
 struct RunInputs {
   std::string testDirectory;
   int scanLoads = 0;  // the scan table's count of stored scans at the time
   SlitSlotArray<bool> checked{};
-  std::string zero, calStep, stepRange, o3Temperature, oldDcf;
-  bool narrowSlit0 = false, cMax = false, serdyuchenko = false, cubic = false, useCubic = false,
-       checkedOnly = false;
+  FieldValue zero, calStep, stepRange, o3Temperature;
+  std::string oldDcf;
+  bool narrowSlit0 = false, cMax = false, serdyuchenko = false, cubic = false, useCubic = false;
+  // "Chkd only" where it changes the line data file: checked while a fit point's box is not.
+  bool checkedOnly = false;
   friend bool operator==(const RunInputs&, const RunInputs&) = default;
 };
 

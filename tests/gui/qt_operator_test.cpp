@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "gui/main_window.h"
 #include "gui/qt_operator.h"
+#include "gui/warning_titles.h"
 
 namespace {
 
@@ -48,6 +50,43 @@ class QtOperatorTest : public QObject {
     QCOMPARE(title, QStringLiteral("Warning!"));
     QCOMPARE(text, QStringLiteral("Wrong instrument number!"));
     QCOMPARE(buttons, 1);
+  }
+
+  // A box's title says what it is about; its text is the handler's, unchanged.
+  void warningTitlesSayWhatTheWarningIsAbout() {
+    const struct {
+      const char* text;
+      const char* subject;  // of the command in progress; empty: none
+      const char* title;
+    } cases[] = {
+        {"A minimum of 3 lines needed for processing! Skiping slit#4.", "", "Not enough lines"},
+        {"A minimum of 3 lines needed for processing! Skiping slit#1.\n"
+         "A minimum of 3 lines needed for processing! Skiping slit#4.",
+         "Process", "Not enough lines"},
+        {"Please choose a filename for the DCF file first.", "Save", "Save new coefficients"},
+        {"Bad data.", "", "Scan file not loaded"},
+        {"Bad data.\nA minimum of 3 lines needed for processing! Skiping slit#4.",
+         "Loading the scan files", "Loading the scan files"},
+        {"Wrong instrument number!", "Old constants file", "Old constants file"},
+        {"Wrong instrument number!", "", "Warning!"},
+    };
+    for (const auto& c : cases) {
+      std::optional<gc::WarningSubject> subject;
+      if (*c.subject) subject.emplace(QString::fromLatin1(c.subject));
+      QCOMPARE(gc::WarningTitle(c.text), QString::fromLatin1(c.title));
+    }
+    gc::QtOperator op;
+    QString title, text;
+    WhenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    op.Warning("Please choose a filename for the DCF file first.");
+    QCOMPARE(title, QStringLiteral("Save new coefficients"));
+    QCOMPARE(text, QStringLiteral("Please choose a filename for the DCF file first."));
   }
 
   void stepWarningsOfferOkAndIgnore() {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@
 #include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
+#include "gui/result_table.h"
 #include "gui_test_support.h"
 #include "shell/model.h"
 #include "shell/text_match.h"
@@ -460,6 +463,44 @@ class WindowTest : public QObject {
     QVERIFY(QFile::exists(sample_->file("lf96.185")));
   }
 
+  // What leaves the results current: "Chkd only" (it changes no figure, and the line data file
+  // lists the same fit points while the checks are the run's), and the number fields edited to
+  // the same value; a text that no longer converts is a change.
+  void onlyChangesOfTheRunsFiguresPutResultsOutOfDate() {
+    auto* banner = Find<QLabel>("OutOfDate");
+    LoadAll();
+    Key(Qt::Key_F5);
+    QVERIFY(Find<QPushButton>("Save")->isEnabled());
+    Click("SaveChecked");
+    QVERIFY(model_->controls.SaveChecked.checked);
+    QVERIFY(!banner->isVisible());
+    QVERIFY(Find<QPushButton>("Save")->isEnabled());
+
+    const struct {
+      const char* field;
+      QString text;
+      bool stale;
+    } cases[] = {
+        {"ZERO",
+         QStringLiteral("0") + QString::fromStdString(model_->controls.ZERO.text) +
+             QStringLiteral(" "),
+         false},
+        {"CalStep", QStringLiteral(" ") + QString::fromStdString(model_->controls.CalStep.text),
+         false},
+        {"O3T", QString::fromStdString(model_->controls.O3T.text) + QStringLiteral("0"), false},
+        {"CalStep", QStringLiteral("1x"), true},
+        {"ZERO", QStringLiteral("2670.5"), true},
+    };
+    for (const auto& c : cases) {
+      const QString before = Find<QLineEdit>(c.field)->text();
+      Type(c.field, c.text);
+      QVERIFY2(banner->isVisible() == c.stale, qPrintable(c.text));
+      QVERIFY2(Find<QPushButton>("Save")->isEnabled() != c.stale, qPrintable(c.text));
+      Type(c.field, before);
+      QVERIFY(!banner->isVisible());
+    }
+  }
+
   // Save asks before it replaces the constants being compared against, and a quadratic save
   // takes away the .cubic of an earlier cubic save of the same name, saying so.
   void saveKeepsTheComparedFileAndTheCubicFileTogether() {
@@ -795,7 +836,7 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>("LoadAllButton"));
     Key(Qt::Key_F5);
     QVERIFY(save->isEnabled());
-    QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur, -45.0 C")),
+    QVERIFY2(Status().contains(QStringLiteral("quadratic, Bass and Paur at -44 C, ")),
              qPrintable(Status()));
     QVERIFY(window_->HasUnsavedResults());
     op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());
@@ -884,6 +925,80 @@ class WindowTest : public QObject {
     QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(charts->currentIndex(), 0);
     QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 3")));
+  }
+
+  // The slit and Abs. pages show their memos as tables: the figures are the memo's, in columns
+  // with units; the memo text itself stays the handlers'. A comparison run sets the compared file
+  // as DCF2 and, after a save of new constants, the page "DCF diff" draws them against it. The
+  // scan chart names no curve it does not draw.
+  void resultTablesHoldTheMemosFiguresWithUnits() {
+    // The window fits a 1024 by 768 screen with room for a title bar and a panel.
+    QVERIFY2(
+        window_->minimumSizeHint().width() <= 1024 && window_->minimumSizeHint().height() <= 700,
+        qPrintable(QStringLiteral("%1 x %2")
+                       .arg(window_->minimumSizeHint().width())
+                       .arg(window_->minimumSizeHint().height())));
+    LoadAll();
+    const QChart* scan = Find<gc::ChartView>("Graph")->chart();
+    QStringList named;
+    for (QLegendMarker* marker : scan->legend()->markers())
+      if (marker->isVisible()) named << marker->label();
+    QCOMPARE(named, (QStringList{QStringLiteral("Forward scan"), QStringLiteral("Backward scan")}));
+
+    Click("Process");
+    op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());
+    Click("SaveDCF");
+    Click("Save");
+    op_.openAnswers = {sample_->file("dcf97.185").toStdString()};
+    Click("Button1");
+    Click("Process");
+    QCOMPARE(QString::fromStdString(model_->dcf2Name), sample_->file("dcf97.185"));
+    Type("DCFname", sample_->file("dcf96.185"));
+    Click("Save");
+    QCOMPARE(model_->controls.Chart5.Get(gc::SeriesId::Slit1Difference).points.size(),
+             std::size_t(101));
+    QVERIFY(!Find<QLabel>("ComparisonHint")->isVisibleTo(window_.get()));
+
+    const auto number = [](const QString& figure) { return figure.toDouble(); };
+    auto* slit2 = Find<gc::ResultTable>("Slit2Table");
+    const gc::Memo& memo = model_->controls.SlitMemos[2];
+    QCOMPARE(memo.lines.size(), std::size_t(5));
+    QCOMPARE(slit2->columnCount(), 5);
+    QCOMPARE(slit2->horizontalHeaderItem(2)->text(), QStringLiteral("Step diff.\n(steps)"));
+    for (int c = 0; c < 5; ++c) {
+      const QStringList fields =
+          QString::fromStdString(memo.lines[c]).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+      QCOMPARE(slit2->rowCount(), fields.size());
+      for (int r = 0; r < fields.size(); ++r)
+        QCOMPARE(number(slit2->item(r, c)->text()),
+                 number(QString(fields[r]).remove(QStringLiteral(" st.")).trimmed()));
+    }
+    QVERIFY(slit2->verticalHeaderItem(0)->text().startsWith(QStringLiteral("Line ")));
+
+    auto* abs = Find<gc::ResultTable>("AbsorpTable");
+    const std::vector<std::string>& lines = model_->controls.Absorp.lines;
+    QCOMPARE(abs->rowCount(), 2);
+    QCOMPARE(abs->columnCount(), 13);
+    QCOMPARE(abs->horizontalHeaderItem(4)->text(), QStringLiteral("Slit 0\n(A)"));
+    QVERIFY(abs->horizontalHeaderItem(10)->text().endsWith(QStringLiteral("(1/atm-cm)")));
+    QCOMPARE(Find<QPlainTextEdit>("Absorp")->toPlainText().split(QLatin1Char('\n')).size(), 2);
+    for (int r = 0; r < 2; ++r) {
+      QCOMPARE(Find<QPlainTextEdit>("Absorp")->toPlainText().split(QLatin1Char('\n'))[r],
+               QString::fromStdString(lines[r]));
+      const QStringList fields =
+          QString::fromStdString(lines[r]).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      QCOMPARE(fields.size(), 9);
+      for (int f = 0; f < 9; ++f) QCOMPARE(number(abs->item(r, 4 + f)->text()), number(fields[f]));
+      QCOMPARE(abs->item(r, 1)->text(), QStringLiteral("Quadratic"));
+      QCOMPARE(abs->item(r, 3)->text(), QStringLiteral("185"));
+    }
+    // Decimal points under each other: every wavelength with two decimals.
+    for (int c = 4; c < 10; ++c)
+      QVERIFY2(
+          abs->item(0, c)->text().indexOf(QLatin1Char('.')) == abs->item(0, c)->text().size() - 3,
+          qPrintable(abs->item(0, c)->text()));
+    abs->selectAll();
+    QVERIFY(abs->CopiedText(false).startsWith(abs->item(0, 0)->text() + QLatin1Char('\t')));
   }
 
   // The memo texts are the batch command's blocks, line for line, beside their new labels.
