@@ -1,5 +1,6 @@
 #include "gui/chart_view.h"
 
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
 #include <QClipboard>
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHelpEvent>
 #include <QLegend>
@@ -31,6 +33,8 @@ ChartView::ChartView(QWidget* parent) : QChartView(parent), scene_(chart()) {
   setMouseTracking(true);
   setRubberBand(QChartView::RectangleRubberBand);
   setFocusPolicy(Qt::StrongFocus);
+  connect(chart(), &QChart::plotAreaChanged, this,
+          [this](const QRectF& plotArea) { FitVerticalAxisTitles(plotArea.height()); });
 }
 
 ChartView::~ChartView() = default;
@@ -53,6 +57,23 @@ void ChartView::HideEmptyLegendEntries() {
     const auto* xy = qobject_cast<QXYSeries*>(series);
     if (!xy || xy->count() > 0) continue;
     for (QLegendMarker* marker : chart()->legend()->markers(series)) marker->setVisible(false);
+  }
+}
+
+void ChartView::FitVerticalAxisTitles(double plotHeight) {
+  // A vertical axis title longer than the plot is high is drawn smaller, down to 6 points, rather
+  // than cut short ("difference in micrometer st..." on the DCF diff page at the default size).
+  static const char* const kFullSize = "fullTitlePointSize";
+  if (plotHeight <= 0) return;
+  for (QAbstractAxis* axis : chart()->axes(Qt::Vertical)) {
+    QFont font = axis->titleFont();
+    if (!axis->property(kFullSize).isValid()) axis->setProperty(kFullSize, font.pointSize());
+    int size = axis->property(kFullSize).toInt();
+    if (size <= 0) continue;  // a font sized in pixels is left as it is
+    font.setPointSize(size);
+    while (size > 6 && QFontMetricsF(font).horizontalAdvance(axis->titleText()) > plotHeight)
+      font.setPointSize(--size);
+    if (font != axis->titleFont()) axis->setTitleFont(font);
   }
 }
 

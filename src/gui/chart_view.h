@@ -74,6 +74,7 @@ class ChartView : public QChartView {
  private:
   void AskAndSavePicture();
   void HideEmptyLegendEntries();
+  void FitVerticalAxisTitles(double plotHeight);
   void PlaceCornerWidgets();
 
   ChartScene scene_;

@@ -1,11 +1,13 @@
 // The main window driven as an operator drives it: clicks on the file list, the grid and the
 // buttons, typing into the fields; each test checks what the window shows and the model holds.
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -589,6 +591,21 @@ class WindowTest : public QObject {
              QStringLiteral("Choose a dcf-file."));
     QVERIFY(ChartTitle("Chart5").contains(QStringLiteral(" vs. ")));
     QVERIFY(ShownPoints("Chart5") >= 5 * 101);
+    {
+      // The left axis title is drawn whole, smaller where the window is too low for it.
+      auto* charts = Find<QTabWidget>("PageControl2");
+      charts->setCurrentIndex(5);
+      const QSize size = window_->size();
+      window_->resize(size.width(), 650);  // a plot of some 170 pixels
+      QChart* chart = Find<gc::ChartView>("Chart5")->chart();
+      QTRY_VERIFY(chart->plotArea().height() > 0);
+      QAbstractAxis* left = chart->axes(Qt::Vertical).value(0);
+      QVERIFY(left);
+      QTRY_VERIFY(QFontMetricsF(left->titleFont()).horizontalAdvance(left->titleText()) <=
+                  chart->plotArea().height());
+      window_->resize(size);
+      charts->setCurrentIndex(0);
+    }
     Click("showSlit0");
     QVERIFY(model_->controls.Chart5.Get(gc::SeriesId::Slit0Difference).visible);
     Click("BitBtn1");
