@@ -45,18 +45,18 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogSettin
 }  // namespace
 
 void QtOperator::Warning(const std::string& text) {
-  QMessageBox::warning(parent_, WarningTitle(text), Q(text), QMessageBox::Ok);
+  QMessageBox::warning(parent_, WarningTitle(text, subject_), Q(text), QMessageBox::Ok);
 }
 
 StepAnswer QtOperator::StepWarning(const std::string& text) {
-  const auto answer = QMessageBox::warning(parent_, WarningTitle(text), Q(text),
+  const auto answer = QMessageBox::warning(parent_, WarningTitle(text, subject_), Q(text),
                                            QMessageBox::Ok | QMessageBox::Ignore, QMessageBox::Ok);
   return answer == QMessageBox::Ignore ? StepAnswer::Ignore : StepAnswer::Ok;
 }
 
 InstrumentAnswer QtOperator::OtherInstrument(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, WarningTitle(text), Q(text), QMessageBox::NoButton,
-                  parent_);
+  QMessageBox box(QMessageBox::Warning, WarningTitle(text, subject_), Q(text),
+                  QMessageBox::NoButton, parent_);
   box.setInformativeText(
       QStringLiteral("Loading it into this test mixes two instruments' scans. A new test clears "
                      "the grid and the results first. Cancel leaves everything as it was."));

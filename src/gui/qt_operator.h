@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <string>
 
 #include "shell/operator.h"
 
@@ -22,9 +23,12 @@ class QtOperator : public Operator {
   InstrumentAnswer OtherInstrument(const std::string& text) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) override;
   std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) override;
+  void SetSubject(const std::string& subject) override { subject_ = subject; }
+  std::string Subject() const override { return subject_; }
 
  private:
   QWidget* parent_;
+  std::string subject_;  // of the command in progress, for the boxes' titles
 };
 
 }  // namespace gc

@@ -1,5 +1,7 @@
 #include "gui/warning_titles.h"
 
+#include "shell/operator.h"
+
 #include <QStringList>
 #include <array>
 #include <set>
@@ -8,11 +10,6 @@
 namespace gc {
 
 namespace {
-
-QString& Subject() {
-  static QString subject;
-  return subject;
-}
 
 // The start of a handler's warning and what it is about.
 constexpr std::array<std::pair<const char*, const char*>, 14> kTitles{{
@@ -40,7 +37,7 @@ QString KnownTitle(const QString& line) {
 
 }  // namespace
 
-QString WarningTitle(const std::string& text) {
+QString WarningTitle(const std::string& text, const std::string& subject) {
   std::set<QString> titles;
   bool unknown = false;
   for (const QString& line :
@@ -52,16 +49,17 @@ QString WarningTitle(const std::string& text) {
       titles.insert(title);
   }
   if (!unknown && titles.size() == 1) return *titles.begin();
-  if (!Subject().isEmpty()) return Subject();
+  if (!subject.empty()) return QString::fromStdString(subject);
   return QStringLiteral("Warning!");
 }
 
-WarningSubject::WarningSubject(const QString& subject) : previous_(Subject()) {
-  Subject() = subject;
+WarningSubject::WarningSubject(Operator& op, const std::string& subject)
+    : op_(op), previous_(op.Subject()) {
+  op_.SetSubject(subject);
 }
 
 WarningSubject::~WarningSubject() {
-  Subject() = previous_;
+  op_.SetSubject(previous_);
 }
 
 }  // namespace gc

@@ -8,20 +8,24 @@
 // the subject of the command that gave it, set by the window around the command.
 namespace gc {
 
-// The title of a warning box with this text (one warning a line); "Warning!" when neither the
-// text nor the command says more.
-QString WarningTitle(const std::string& text);
+class Operator;
 
-// The subject of the command in progress, for its warnings' titles, while the object lives.
+// The title of a warning box with this text (one warning a line); the command's `subject` when
+// the text does not say, and "Warning!" when neither says more.
+QString WarningTitle(const std::string& text, const std::string& subject);
+
+// The subject of the command in progress, given to the operator for its warnings' titles while
+// the object lives.
 class WarningSubject {
  public:
-  explicit WarningSubject(const QString& subject);
+  WarningSubject(Operator& op, const std::string& subject);
   ~WarningSubject();
   WarningSubject(const WarningSubject&) = delete;
   WarningSubject& operator=(const WarningSubject&) = delete;
 
  private:
-  QString previous_;
+  Operator& op_;
+  std::string previous_;
 };
 
 }  // namespace gc

@@ -45,7 +45,7 @@ bool BuildLineListIsEmpty(const Model& m) {
 }  // namespace
 
 void MainWindow::ProcessCommand() {
-  WarningSubject subject(QStringLiteral("Process"));
+  WarningSubject subject(op_, "Process");
   // With nothing to fit, one message instead of a warning for every slit.
   if (BuildLineListIsEmpty(m_)) {
     op_.Warning("Nothing to process: load scan files (Load all, Ctrl+L) and check their lines.");
@@ -81,7 +81,7 @@ void MainWindow::ProcessCommand() {
 
 void MainWindow::SaveCommand() {
   if (!m_.controls.Save.enabled) return;
-  WarningSubject subject(QStringLiteral("Save"));
+  WarningSubject subject(op_, "Save");
   if (!ResultsCurrent(m_)) {
     SetStatus(QStringLiteral("Not saved: the results are out of date. Process again (F5)."));
     return;
@@ -132,7 +132,7 @@ void MainWindow::ReportCommand() {
     SetStatus(QStringLiteral("No report: the results are out of date. Process again (F5)."));
     return;
   }
-  WarningSubject subject(QStringLiteral("Calibration report not written"));
+  WarningSubject subject(op_, "Calibration report not written");
   std::optional<std::string> written;
   Act([&] { written = ReportClick(m_, op_); });
   if (written)

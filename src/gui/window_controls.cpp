@@ -70,11 +70,11 @@ void MainWindow::BindControls() {
   connect(charts_, &ChartPages::cellScanRequested, this, &MainWindow::ShowCellScan);
   t.Show(ui.Chart5, c.Chart5);
   t.Command(ui.selectDCF1, [this] {
-    WarningSubject subject(QStringLiteral("Constants file not compared"));
+    WarningSubject subject(op_, "Constants file not compared");
     Act([&] { selectDCF1Click(m_, op_); });
   });
   t.Command(ui.selectDCF2, [this] {
-    WarningSubject subject(QStringLiteral("Constants file not compared"));
+    WarningSubject subject(op_, "Constants file not compared");
     Act([&] { selectDCF2Click(m_, op_); });
   });
   t.Bind(ui.showSlit0, c.showSlit0, [this] { showSlit0Click(m_); });
@@ -112,7 +112,7 @@ void MainWindow::BindControls() {
   t.Command(ui.Button2, c.Button2, [this] { Act([&] { Button2Click(m_, op_); }); });
   t.Bind(ui.DCFname, c.DCFname);
   t.Command(ui.Button1, c.Button1, [this] {
-    WarningSubject subject(QStringLiteral("Old constants file"));
+    WarningSubject subject(op_, "Old constants file");
     Act([&] { Button1Click(m_, op_); });
   });
   t.Show(ui.OldDCFname, c.OldDCFname);

@@ -44,7 +44,7 @@ void MainWindow::ChooseDirectory(const QString& path) {
 
 void MainWindow::ChooseFile(int row) {
   if (!StartNewTestIfOtherFolder()) return;
-  WarningSubject subject(QStringLiteral("Loading a scan file"));
+  WarningSubject subject(op_, "Loading a scan file");
   Act([&] {
     m_.controls.Files.selected = row;
     const std::string name = row >= 0 && row < static_cast<int>(m_.controls.Files.names.size())
@@ -62,7 +62,7 @@ void MainWindow::ChooseFile(int row) {
 
 void MainWindow::LoadAll() {
   if (!StartNewTestIfOtherFolder()) return;
-  WarningSubject subject(QStringLiteral("Loading the scan files"));
+  WarningSubject subject(op_, "Loading the scan files");
   const std::size_t total = m_.controls.Files.names.size();
   int stored = 0;
   QStringList refused;

@@ -42,6 +42,10 @@ class Operator {
   // File choosers; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) = 0;
   virtual std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) = 0;
+  // What the command in progress is about, for the titles of its warnings where they have
+  // titles; empty for none. An operator without titles keeps nothing.
+  virtual void SetSubject(const std::string& subject) { (void)subject; }
+  virtual std::string Subject() const { return {}; }
 };
 
 }  // namespace gc

@@ -71,9 +71,7 @@ class QtOperatorTest : public QObject {
         {"Wrong instrument number!", "", "Warning!"},
     };
     for (const auto& c : cases) {
-      std::optional<gc::WarningSubject> subject;
-      if (*c.subject) subject.emplace(QString::fromLatin1(c.subject));
-      QCOMPARE(gc::WarningTitle(c.text), QString::fromLatin1(c.title));
+      QCOMPARE(gc::WarningTitle(c.text, c.subject), QString::fromLatin1(c.title));
     }
     gc::QtOperator op;
     QString title, text;
