@@ -206,6 +206,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     const CampaignInput& input = job.input;
     if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
     ProcessOptions test = options.processing;
+    test.stepsOnlyWithoutHeader = true;
     test.directory = input.directory;
     test.json.clear();
     test.dcf.clear();

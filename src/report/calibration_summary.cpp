@@ -1,5 +1,7 @@
 #include "report/calibration_summary.h"
 
+#include "scan/stored_scans.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -314,6 +316,11 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   const auto directory = std::filesystem::weakly_canonical(platform::PathOf(TestDirectory(m)), ec);
   s.directory = ec ? TestDirectory(m) : directory.string();
   s.scanDays = ScanDays(m);
+  if (const auto t = ScanTemperatures(m)) s.scanTemperatures = TemperatureText(*t);
+  s.headerSource = m.headerSource == HeaderSource::HeaderFile ? "from the header file"
+                   : m.headerSource == HeaderSource::ScanTrailers
+                       ? "from the scans' trailers"
+                       : "no header values: defaults or typed";
   s.zero = c.ZERO.text;
   s.calStep = c.CalStep.text;
   s.cubic = m.processedCubic == 1;

@@ -151,6 +151,7 @@ TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
   TempDir dir;
   Model m;
   m.processedCubic = 0;
+  m.fittedSlits.fill(true);  // as if fitted, with every coefficient zero
   ChooseDcf(m, dir.path() / "dcf1.185");
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(m, op, kSaveDate));
