@@ -194,6 +194,15 @@ TEST(History, ATestWithoutAHeaderIsListedAndLeftOutUnlessTheStepsAreGiven) {
   EXPECT_EQ(h["tests"][1]["status"], "ok");
   EXPECT_EQ(h["pairs"].size(), 2u);
   EXPECT_TRUE(h["drift"].is_object());
+
+  // The typed values are those of the test without header values only: the others keep their
+  // own, whatever is typed.
+  options.processing.calStep = {"200"};
+  ASSERT_EQ(History(options).status, 0);
+  h = ReadJson(options.json)["instruments"][0];
+  EXPECT_EQ(h["tests"][0]["calStep"], "138");
+  EXPECT_EQ(h["tests"][1]["calStep"], "200");
+  EXPECT_EQ(h["tests"][2]["calStep"], "138");
 }
 
 // The constants file in a test's folder is the constants in force at that test.
