@@ -325,9 +325,10 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   s.calStep = c.CalStep.text;
   s.cubic = m.processedCubic == 1;
   const SaveSettings settings = ReadSaveSettings(m);
-  s.crossSections =
-      (settings.ozone.table == OzoneTable::BassPaur ? "Bass and Paur" : "Serdyuchenko");
-  s.crossSections += ", ozone at " + c.O3T.text + " C";
+  // The Bass and Paur table is of one temperature; the O3 T field serves only Serdyuchenko's.
+  s.crossSections = settings.ozone.table == OzoneTable::BassPaur
+                        ? std::string("Bass and Paur, ozone at -44 C")
+                        : "Serdyuchenko, ozone at " + c.O3T.text + " C";
   s.measurementStep = OzoneMeasurementStep(m);
   s.presentCalStep = TruncateToStep(settings.calStep);
   s.stepCorrection = StepCorrection(m);
