@@ -75,6 +75,9 @@ struct WavelengthCovariances {
   std::vector<SlitCovariance> atStep;  // one per requested step
   std::array<std::string, kSlitCount> why;
   std::array<int, kSlitCount> dof{};
+  // The effective degrees of freedom of each slit's variance, and whether the slit was fitted.
+  std::array<double, kSlitCount> effectiveDof{};
+  std::array<bool, kSlitCount> fitted{};
   int jointDof = 0;
   std::string jointWhy;
   double betweenLineSd = 0, withinLineSd = 0;
@@ -88,6 +91,8 @@ WavelengthCovariances QuadraticCovariances(const Model& m, const std::vector<int
     const SlitPoints p = SelectedPoints(m, slit, stepCorrection);
     const PolynomialCovariance c = FitCovariance(p.u, p.wavelength, 3);
     w.dof[slit] = c.dof;
+    w.effectiveDof[slit] = c.dof;
+    w.fitted[slit] = p.u.size() >= 3;
     if (!c.available()) {
       w.why[slit] = c.unavailable;
       continue;
@@ -118,6 +123,8 @@ WavelengthCovariances JointCovariances(const Model& m, const std::vector<int>& s
   w.withinLineSd = std::sqrt(std::max(0.0, j.residualVariance));
   for (int s = 0; s < kSlitCount; ++s) {
     w.dof[s] = j.dof;
+    w.effectiveDof[s] = j.effectiveDof;
+    w.fitted[s] = j.determined[s];
     if (!j.available())
       w.why[s] = j.unavailable;
     else if (!j.determined[s])
@@ -231,6 +238,8 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
     CalibrationSide old = CalibrationAtStep(*m.oldTest, step);
     old.source = TestDirectory(*m.oldTest);
     old.representation += " of the old test";
+    if (m.oldTest->processedCubic == 0)
+      old.quadraticCaution = !ComputeCalibrationUncertainty(*m.oldTest).cautions.empty();
     return old;
   }
   CalibrationSide old;
@@ -238,6 +247,8 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
   old.source = m.oldDcf.cubic && !m.oldDcf.cubicFile.empty() ? m.oldDcf.cubicFile
                                                              : m.controls.OldDCFname.text;
   old.covariance = fresh.covariance;
+  old.dof = fresh.dof;
+  old.independentSlits = fresh.independentSlits;
   for (int s = 0; s < kSlitCount; ++s) {
     old.wavelength[s] = ConstantsWavelength(m.oldDcf, s, step);
     old.rounding[s] = RoundingVariance(m.oldDcf, s, step);
@@ -247,15 +258,29 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
 
 }  // namespace
 
-CalibrationSide CalibrationAtStep(const Model& m, int step) {
+namespace {
+
+CalibrationSide SideOf(const Model& m, const WavelengthCovariances& w, std::size_t k, int step) {
   CalibrationSide side;
   side.representation = m.processedCubic == 1 ? "cubic fit" : "quadratic fit";
   side.uncertaintyKnown = true;
-  const WavelengthCovariances w = Covariances(m, {step});
-  side.covariance = w.atStep[0];
-  for (int s = 0; s < kSlitCount; ++s)
+  side.independentSlits = m.processedCubic != 1;
+  side.covariance = w.atStep[k];
+  side.dof = w.effectiveDof;
+  side.fitted = w.fitted;
+  for (int s = 0; s < kSlitCount; ++s) {
     side.wavelength[s] = WavelengthAtStep(m.polynomials, step, s, CoefficientSet::Dispersion);
+    side.stepWidth[s] = std::fabs(
+        WavelengthAtStep(m.polynomials, step + 1, s, CoefficientSet::Dispersion) -
+        side.wavelength[s]);
+  }
   return side;
+}
+
+}  // namespace
+
+CalibrationSide CalibrationAtStep(const Model& m, int step) {
+  return SideOf(m, Covariances(m, {step}), 0, step);
 }
 
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
@@ -273,6 +298,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   std::vector<int> steps{r.step};
   for (const CandidateUncertainty& c : r.candidates) steps.push_back(c.step);
   const WavelengthCovariances w = Covariances(m, steps);
+  CalibrationSide fresh = SideOf(m, w, 0, r.step);
   r.covariance = w.atStep[0];
   r.jointDof = w.jointDof;
   r.jointWhy = w.jointWhy;
@@ -325,11 +351,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   r.cautions = Cautions(m, r);
 
   if (m.oldTest || m.oldDcfLoaded) {
-    CalibrationSide fresh;
-    fresh.representation = r.cubic ? "cubic fit" : "quadratic fit";
-    fresh.uncertaintyKnown = true;
-    fresh.covariance = r.covariance;
-    for (int s = 0; s < kSlitCount; ++s) fresh.wavelength[s] = r.slits[s].wavelength;
+    fresh.quadraticCaution = !r.cubic && !r.cautions.empty();
     OzoneSumModel sum;
     sum.available = r.ozone.computed && !m.fitIncomplete;
     sum.value = r.ozone.value;

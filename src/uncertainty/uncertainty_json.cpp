@@ -1,5 +1,7 @@
 #include "uncertainty/uncertainty_json.h"
 
+#include <cmath>
+
 namespace gc {
 
 namespace {
@@ -28,20 +30,31 @@ json ComparisonJson(const OldConstantsComparison& c) {
           {"oldSource", c.oldSource},
           {"oldFile", oldFile},
           {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
-          {"oldWavelengths", c.oldWavelength},
-          {"differences", c.difference},
+          {"oldWavelengths", OptionalArray(c.oldWavelength)},
+          {"differences", OptionalArray(c.difference)},
           {"combinedUncertainties", OptionalArray(c.combinedU)},
           {"roundingUncertainties", OptionalArray(c.roundingU)},
           {"z", OptionalArray(c.z)},
           {"chi2", c.chi2},
           {"dof", c.dof},
+          {"reference", c.reference.empty() ? json(nullptr) : json(c.reference)},
+          {"referenceDof", std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof)
+                                                                       : json(nullptr)},
           {"pValue", Optional(c.pValue)},
-          {"oldOzone", c.oldOzone},
-          {"ozoneDifference", c.ozoneDifference},
+          {"pValueOldUTwice", c.twiceOld ? Optional(c.twiceOld->pValue) : json(nullptr)},
+          {"numericallyUnsound", c.numericallyUnsound},
+          {"detectableChange", Optional(c.detectable)},
+          {"detectableChangeSteps", Optional(c.detectableSteps)},
+          {"detectableTotalOzonePercent", Optional(c.detectableOzonePercent)},
+          {"oldOzone", std::isfinite(c.oldOzone) ? json(c.oldOzone) : json(nullptr)},
+          {"ozoneDifference",
+           std::isfinite(c.ozoneDifference) ? json(c.ozoneDifference) : json(nullptr)},
           {"ozoneUncertainty", Optional(c.ozoneU)},
           {"ozoneZ", Optional(c.ozoneZ)},
           {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
           {"significant", c.significant},
+          {"result", VerdictName(c.kind)},
+          {"reason", c.reason.empty() ? json(nullptr) : json(c.reason)},
           {"verdict", c.verdict}};
 }
 
