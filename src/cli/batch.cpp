@@ -168,6 +168,12 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
                    "First scan day as year and day of the year; the lines from 10 on are scanned "
                    "the next day: a date YYYY-DDD. Default: 2024-152.")
       ->type_name("DATE");
+  simulateCmd->add_flag(
+      "--realistic", simulate.realistic,
+      "A test like a real one: 5 to 9 real lamp lines on the slits real tests scan them on, "
+      "peak counts about theirs, lamp-line errors of 0.025 to 0.09 A, asymmetric scans, 1 to 2 "
+      "times Poisson noise and a misfit of the grating model, drawn from --line-error-seed (or "
+      "the seed); it sets the lines, --line-error, --asymmetry and --noise.");
 
   CampaignOptions campaign;
   CLI::App* campaignCmd = AddCampaignCommand(app, campaign);

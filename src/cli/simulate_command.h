@@ -20,6 +20,7 @@ struct SimulateOptions {
   double asymmetry = 0.0;                // steps: backward half of each scan against forward
   double shift = 0.0;                    // A: uniform shift of the wavelength scale
   std::string date;                      // "YYYY-DDD": the first scan day; empty for 2024-152
+  bool realistic = false;                // the realistic profile (fit/simulator_profiles.h)
 };
 
 // Runs the command; returns the exit status (0 written, 1 an error, 2 bad options).
