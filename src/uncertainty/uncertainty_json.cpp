@@ -61,7 +61,9 @@ json ComparisonJson(const OldConstantsComparison& c) {
 json UncertaintyJson(const CalibrationUncertainty& u) {
   json dof = json::array(), wavelengths = json::array(), resolutions = json::array(),
        resolutionDof = json::array(), covariance = json::array();
+  json widening = json::array();
   for (const SlitUncertainty& s : u.slits) {
+    widening.push_back(Optional(s.widthBias));
     dof.push_back(s.u ? json(s.dof) : json(nullptr));
     wavelengths.push_back(Optional(s.u));
     resolutions.push_back(Optional(s.uResolution));
@@ -88,6 +90,10 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
         {"ozone", Optional(u.ozone.u)},
         {"so2", Optional(u.so2.u)},
         {"ozoneInSo2", Optional(u.ozoneInSo2.u)},
+        {"ozoneCorrected", Optional(u.ozone.corrected)},
+        {"so2Corrected", Optional(u.so2.corrected)},
+        {"ozoneInSo2Corrected", Optional(u.ozoneInSo2.corrected)},
+        {"resolutionWidening", widening},
         {"candidateCalSteps", candidates},
         {"betweenLineSd", u.cubic && u.jointWhy.empty() ? json(u.betweenLineSd) : json(nullptr)},
         {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd) : json(nullptr)},

@@ -16,9 +16,12 @@ std::string ValueWithU(double value, const std::optional<double>& u, const std::
   return u ? text + " +- " + Format(format, *u) : text + " " + why;
 }
 
+// "Ozone 0.3413, width-corrected 0.3420 +- 0.0015": u belongs to the corrected sum.
 std::string SumText(const char* name, const SumUncertainty& s) {
   if (!s.computed) return std::string(name) + " n/a " + s.why;
-  return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
+  if (!s.corrected) return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
+  return std::string(name) + Format(" %.4f, width-corrected ", s.value) +
+         ValueWithU(*s.corrected, s.u, s.why, "%.4f");
 }
 
 std::string OptionalText(const std::optional<double>& v, const char* format) {

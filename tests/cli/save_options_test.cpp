@@ -55,8 +55,8 @@ TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.dwl", "lf19108.185",
-                                      "lf19108.185.dat", "run.json"}));
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cov", "dcf19108.185.dwl",
+                                      "lf19108.185", "lf19108.185.dat", "run.json"}));
   const auto dcf = Lines(dir.path() / "dcf19108.185");
   ASSERT_EQ(dcf.size(), 40u);
   EXPECT_EQ(dcf[37], "1733");  // ZERO and CalStep of the sample's header file
@@ -93,8 +93,8 @@ TEST(SaveOptions, CubicRunWritesFiveFiles) {
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cubic", "dcf19108.185.dwl",
-                                      "lf19108.185", "lf19108.185.dat"}));
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cov", "dcf19108.185.cubic",
+                                      "dcf19108.185.dwl", "lf19108.185", "lf19108.185.dat"}));
   EXPECT_EQ(Lines(dir.path() / "dcf19108.185").size(), 40u);
   EXPECT_EQ(Lines(dir.path() / "dcf19108.185.cubic").size(), 52u);
   int blocks = 0;

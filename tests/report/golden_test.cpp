@@ -60,8 +60,8 @@ TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.dwl", "lf12345.185",
-                                      "lf12345.185.dat"}));
+            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cov", "dcf12345.185.dwl",
+                                      "lf12345.185", "lf12345.185.dat"}));
   for (const char* name : {"lf12345.185", "lf12345.185.dat", "dcf12345.185", "dcf12345.185.dwl"})
     ExpectGolden(dir.path() / name, "quadratic");
 }
@@ -74,8 +74,8 @@ TEST(GoldenFiles, CubicRunWritesFiveFiles) {
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cubic", "dcf12345.185.dwl",
-                                      "lf12345.185", "lf12345.185.dat"}));
+            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cov", "dcf12345.185.cubic",
+                                      "dcf12345.185.dwl", "lf12345.185", "lf12345.185.dat"}));
   for (const char* name :
        {"lf12345.185", "lf12345.185.dat", "dcf12345.185", "dcf12345.185.cubic", "dcf12345.185.dwl"})
     ExpectGolden(dir.path() / name, "cubic");
