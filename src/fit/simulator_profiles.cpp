@@ -1,6 +1,8 @@
 #include "fit/simulator_profiles.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "shell/format.h"
@@ -44,21 +46,35 @@ void ApplyRealisticProfile(SimulationSettings& settings, std::uint64_t instrumen
     return lo * std::exp(std::log(hi / lo) * unit(rng));
   };
   settings.customLines.clear();
-  for (const RealLine& real : kRealLines) {
+  constexpr std::size_t kLines = std::size(kRealLines);
+  std::array<bool, kLines> kept{};
+  std::array<EmissionLine, kLines> lines{};
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kLines; ++k) {
     // The draws are made for every line, so that leaving one out changes no other line.
-    const bool kept = real.core || unit(rng) < 0.75;
+    const RealLine& real = kRealLines[k];
+    kept[k] = real.core || unit(rng) < 0.75;
     unsigned slits = real.always;
     for (int s = 0; s < kSlitCount; ++s) {
       const bool sometimes = unit(rng) < 0.7;
       if ((real.sometimes >> s & 1u) && sometimes) slits |= 1u << s;
     }
-    const double peak = real.typicalPeak * logUniform(0.5, 2.0);
-    if (!kept || slits == 0) continue;
-    EmissionLine line = real.line;
-    line.peakCounts = peak;
-    line.slits = slits;
-    settings.customLines.push_back(line);
+    // A line drawn on no slit of its "sometimes" set is scanned on the last of them.
+    for (int s = kSlitCount - 1; slits == 0 && s >= 0; --s)
+      if (real.sometimes >> s & 1u) slits = 1u << s;
+    lines[k] = real.line;
+    lines[k].peakCounts = real.typicalPeak * logUniform(0.5, 2.0);
+    lines[k].slits = slits;
+    count += kept[k];
   }
+  // Real tests have five lines at least: the first lines left out are taken back.
+  for (std::size_t k = 0; k < kLines && count < 5; ++k)
+    if (!kept[k]) {
+      kept[k] = true;
+      ++count;
+    }
+  for (std::size_t k = 0; k < kLines; ++k)
+    if (kept[k]) settings.customLines.push_back(lines[k]);
   settings.lineWavelengthError = logUniform(0.025, 0.09);
   settings.lineErrorSeed = instrumentSeed;
   settings.scanAsymmetry = 5.0 * unit(rng);

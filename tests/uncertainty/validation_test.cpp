@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/test_support.h"
 #include "uncertainty/uncertainty_validation.h"
 
@@ -24,15 +26,34 @@ TEST(UncertaintyValidation, CubicPredictionMatchesTheSimulatedScatter) {
     EXPECT_GT(ratio, 0.6) << "slit " << s;
     EXPECT_LT(ratio, 1.6) << "slit " << s;
   }
-  // The sum's u also carries the widening of the fitted line width by counting noise, a bias
-  // that every test of one truth shares and no scatter shows: it lies above the scatter, and
-  // matches the error against the sum of the true wavelengths and line width.
-  const double scatterRatio = f.ozonePredicted / f.ozoneScatter;
-  EXPECT_GT(scatterRatio, 0.8);
-  EXPECT_LT(scatterRatio, 3.0);
+  // The sum is corrected for the widening of the fitted line width by counting noise, and its
+  // u matches the error against the sum of the true wavelengths and line width.
   const double errorRatio = f.ozonePredicted / f.ozoneError;
   EXPECT_GT(errorRatio, 0.6);
   EXPECT_LT(errorRatio, 1.6);
+  EXPECT_LT(std::fabs(f.ozoneBias), 0.0003);
+}
+
+// Tests like real ones (few lamp lines, shared line errors, asymmetric scans, a misfit of the
+// grating model; each seed its own instrument): the cubic u still covers the error.
+TEST(UncertaintyValidation, CubicCoversTheErrorOnRealisticTests) {
+  test::TempDir dir;
+  ValidationSettings settings;
+  settings.cubic = true;
+  settings.realistic = true;
+  settings.seeds = 20;
+  settings.firstSeed = 401;
+  settings.workDirectory = dir.path().string();
+  const ValidationFigures f = ValidateUncertainty(settings);
+  ASSERT_EQ(f.runs, settings.seeds) << f.unavailable << " n/a, " << f.failed << " failed";
+  for (int s = 0; s < kSlitCount; ++s) {
+    const double ratio = f.predicted[s] / f.error[s];
+    EXPECT_GT(ratio, 0.6) << "slit " << s;
+    EXPECT_LT(ratio, 1.8) << "slit " << s;
+  }
+  const double errorRatio = f.ozonePredicted / f.ozoneError;
+  EXPECT_GT(errorRatio, 0.6);
+  EXPECT_LT(errorRatio, 1.8);
 }
 
 }  // namespace
