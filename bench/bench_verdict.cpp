@@ -209,7 +209,10 @@ PairVerdicts RunPair(const BenchOptions& o, std::size_t i, bool detect) {
       a.lineWavelengthError = o.pairOwnLineError;
       a.lineErrorSeed = 0;  // each test its own errors, from its own seed
     }
-    if (o.pairProfile == "realistic") ApplyRealisticProfile(a, a.seed);
+    if (o.pairProfile == "realistic" || o.pairProfile == "realistic-own")
+      ApplyRealisticProfile(a, a.seed);
+    // The profile's lamp-line errors drawn for each test by itself instead of shared.
+    if (o.pairProfile == "realistic-own") a.lineErrorSeed = 0;
     SimulationSettings b = a;
     b.seed = a.seed + 1;
     WriteSimulatedTest((dir / "a").string(), a);
@@ -567,7 +570,9 @@ int main(int argc, char** argv) {
   app.add_option("--pair-line-error", o.pairLineError,
                  "Lamp-line wavelength error (A) that both tests of each pair share.");
   app.add_option("--real", o.real, "Directory of the real tests, one test per folder.");
-  app.add_option("--pair-profile", o.pairProfile, "Pairs' tests: clean or realistic.");
+  app.add_option("--pair-profile", o.pairProfile,
+                 "Pairs' tests: clean, realistic (one instrument and lamp per pair) or "
+                 "realistic-own (the lamp-line errors drawn for each test by itself).");
   app.add_option("--pair-lines", o.pairLines, "Pairs' lamp lines: all or few.");
   app.add_option("--pair-own-line-error", o.pairOwnLineError,
                  "Lamp-line wavelength error (A) drawn for each test of a pair by itself.");

@@ -183,7 +183,8 @@ TEST(History, ATestWithoutAHeaderIsListedAndLeftOutUnlessTheStepsAreGiven) {
   h = ReadJson(options.json)["instruments"][0];
   EXPECT_EQ(h["tests"][1]["status"], "ok");
   EXPECT_EQ(h["pairs"].size(), 2u);
-  EXPECT_TRUE(h["drift"].is_object());
+  // Three tests: only the pairs are judged.
+  EXPECT_TRUE(h["drift"].is_null());
 }
 
 // The constants file in a test's folder is the constants in force at that test.
@@ -231,7 +232,9 @@ TEST(History, OneTestPerInstrumentHasNoPairAndNoDrift) {
     EXPECT_EQ(one["tests"][0]["wavelengths"].size(), 6u);
     EXPECT_TRUE(one["pairs"].empty());
     EXPECT_TRUE(one["drift"].is_null());
-    EXPECT_EQ(one["noDrift"], "a drift needs 3 evaluated, dated tests; there is 1");
+    EXPECT_EQ(one["noDrift"],
+              "a drift needs 4 evaluated, dated tests; there is 1, and with so few nothing "
+              "tells a jump from a drift: only the pairs are judged");
   }
   // With the record on standard output the table goes to the error stream.
   EXPECT_NE(r.err.find("none: fewer than two evaluated tests"), std::string::npos);

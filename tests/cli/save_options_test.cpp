@@ -47,7 +47,7 @@ std::vector<std::string> Lines(const fs::path& file) {
   return lines;
 }
 
-TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
+TEST(SaveOptions, QuadraticRunWritesFiveFilesAndTheRecord) {
   test::TempDir dir;
   ProcessOptions o = Sample();
   o.dcf = (dir.path() / "dcf19108.185").string();
@@ -80,11 +80,11 @@ TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
   const auto record = nlohmann::json::parse(ReadWholeFile(o.json));
   EXPECT_EQ(record["fitPoints"].size(), Lines(dir.path() / "lf19108.185.dat").size());
   EXPECT_EQ(record["umkehr"]["umkOffset"].get<int>(), std::stoi(dcf[39]));
-  EXPECT_EQ(record["savedFiles"].size(), 4u);
+  EXPECT_EQ(record["savedFiles"].size(), 5u);  // and the covariance beside the constants
   EXPECT_EQ(record["operationalBlocks"].size(), 9u);
 }
 
-TEST(SaveOptions, CubicRunWritesFiveFiles) {
+TEST(SaveOptions, CubicRunWritesSixFiles) {
   test::TempDir dir;
   ProcessOptions o = Sample();
   o.cubic = true;

@@ -52,7 +52,7 @@ void ExpectGolden(const fs::path& actual, const std::string& goldenDir) {
                 << RunCommand("diff -u '" + golden.string() + "' '" + kept.string() + "'");
 }
 
-TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
+TEST(GoldenFiles, QuadraticRunWritesFiveFiles) {
   TempDir dir;
   auto model = QuadraticRun();
   ChooseDcf(*model, dir.path() / "dcf12345.185");
@@ -66,7 +66,7 @@ TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
     ExpectGolden(dir.path() / name, "quadratic");
 }
 
-TEST(GoldenFiles, CubicRunWritesFiveFiles) {
+TEST(GoldenFiles, CubicRunWritesSixFiles) {
   TempDir dir;
   auto model = CubicRun();
   ChooseDcf(*model, dir.path() / "dcf12345.185");
