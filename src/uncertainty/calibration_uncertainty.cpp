@@ -25,7 +25,6 @@ namespace {
 struct SlitPoints {
   std::vector<double> u, wavelength, resolution;
   std::vector<const LineScan*> scans;
-  std::vector<int> slots;
 };
 
 SlitPoints SelectedPoints(const Model& m, int slit, int stepCorrection) {
@@ -37,7 +36,6 @@ SlitPoints SelectedPoints(const Model& m, int slit, int stepCorrection) {
     p.wavelength.push_back(scan.wavelength);
     p.resolution.push_back(scan.resolution);
     p.scans.push_back(&scan);
-    p.slots.push_back(slot);
   }
   return p;
 }
@@ -151,7 +149,7 @@ WavelengthCovariances Covariances(const Model& m, const std::vector<int>& steps)
 // Each selected scan's expected widening by its noise, in Angstrom of its resolution, carried
 // to the step by the straight line the width fit draws: the value at u0 of a line through
 // (u_k, y_k) is sum a_k y_k with a_k = 1 / n + (u0 - mean u)(u_k - mean u) / Suu.
-void WidthBiases(const Model& m, int slit, const SlitPoints& p, double u0, SlitUncertainty& s) {
+void WidthBiases(const Model& m, const SlitPoints& p, double u0, SlitUncertainty& s) {
   const std::size_t n = p.u.size();
   if (n < 2) return;
   double mean = 0;
@@ -162,19 +160,16 @@ void WidthBiases(const Model& m, int slit, const SlitPoints& p, double u0, SlitU
   const int rows = ScanRowCount(m);
   for (std::size_t k = 0; k < n; ++k) {
     const LineScan& scan = *p.scans[k];
-    const WidthBias b = ScanWidthBias(scan, rows, 7919ULL * (slit + 1) + 104729ULL * p.slots[k]);
+    const WidthBias b = ScanWidthBias(scan, rows);
     if (!b.available || !(scan.width > 0)) return;
     const double perStep = p.resolution[k] / scan.width;  // Angstrom per step of this scan
     const double a = 1.0 / n + (suu > 0 ? (u0 - mean) * (p.u[k] - mean) / suu : 0.0);
     bias += a * b.steps * perStep;
-    // The copies' spread differs from scan to scan; the half of the widening that the noise
-    // model may miss is common to every scan.
-    const double spread = std::sqrt(std::max(0.0, b.u * b.u - 0.25 * b.steps * b.steps));
-    random += a * a * spread * perStep * spread * perStep;
+    random += a * a * b.random * perStep * b.random * perStep;
   }
   s.widthBias = bias;
   s.widthBiasRandom = std::sqrt(random);
-  s.widthBiasModel = 0.5 * std::fabs(bias);
+  s.widthBiasModel = kWidthModelShare * std::fabs(bias);
 }
 
 void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) {
@@ -187,7 +182,7 @@ void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) 
       s.uResolution = Root(VarianceAt(c, 0.001 * r.step));
     else
       s.resolutionWhy = c.unavailable;
-    WidthBiases(m, slit, p, 0.001 * r.step, s);
+    WidthBiases(m, p, 0.001 * r.step, s);
   }
 }
 

@@ -1,30 +1,28 @@
 #pragma once
 
-#include <cstdint>
-
 #include "shell/scan_table.h"
 
-// Counting noise widens a line's fitted width: the flank lines fitted between 20 % and 80 % of
-// a noisy peak reach the floor further out than the true flanks. The widening depends on the
-// scan's own counts and noise, so it is estimated per scan by a small parametric bootstrap.
+// Counting noise widens a line's fitted width. The reader subtracts a scan's smallest count, and
+// with noise on the dark floor the smallest count lies below the floor's mean: the scan sits on a
+// pedestal. The flank lines, fitted to the counts between 20 % and 80 % of the peak, reach zero
+// beyond the line's base by the pedestal over the flank slope on either side. The widening is
+// therefore estimated per scan from its own counts: twice its pedestal over its flank slope.
 namespace gc {
 
-// Noisy copies of each scan made by the bootstrap; the mean widening's own spread is the copies'
-// spread over the square root of this.
-inline constexpr int kWidthReplicas = 12;
+// Of the expected widening, this share is taken as unknown and common to every scan: the
+// pedestal is read from the rows beyond the line, whose level a real floor need not keep.
+inline constexpr double kWidthModelShare = 0.25;
 
 struct WidthBias {
   bool available = false;
-  double steps = 0;  // expected fitted minus true width, in steps
-  double u = 0;      // its standard uncertainty, in steps
+  double steps = 0;   // expected fitted minus true width, in steps
+  double random = 0;  // the standard error of the pedestal's estimate, as a width, in steps
 };
 
-// The scan's fitted triangle (its centre, width and flank slope) above the level of its rows beyond
-// the line, with noise of variance q (level + triangle) where q comes from the scan's residuals
-// on its flanks (1 for Poisson noise); kWidthReplicas copies, each with its minimum subtracted and
-// fitted as the reader fits a scan. The widening is the copies' mean width minus the triangle's;
-// its u holds the copies' spread over sqrt(kWidthReplicas) and, since the noise model is itself
-// an estimate, half the widening. `rows` is the scan's row count; `seed` makes it repeatable.
-WidthBias ScanWidthBias(const LineScan& scan, int rows, std::uint64_t seed);
+// The pedestal is the median of the rows beyond the fitted line's ends, its standard error
+// their standard deviation over the square root of their number (times 1.25 for the median);
+// `rows` is the scan's row count. None when the scan has no fit or fewer than three rows beyond
+// its line.
+WidthBias ScanWidthBias(const LineScan& scan, int rows);
 
 }  // namespace gc
