@@ -88,7 +88,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // ---------------------------------------------------------------- the comparison of one run
 
 struct Verdict {
-  bool ran = false;  // the run ended well and made a comparison
+  bool ran = false;    // the run ended well and made a comparison
   std::string result;  // "differs significantly", "no significant difference", "cannot be told"
   std::optional<double> significant, pValue, chi2, dof, totalOzoneChangePercent, maxAbsZ,
       meanDifference;
@@ -167,8 +167,7 @@ void PrintVerdicts(const char* label, const std::vector<Verdict>& verdicts) {
   std::printf(
       "| %-22s | %4d/%-4zu | %-16s | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n",
       label, n, verdicts.size(), rate(significant, n).c_str(), rate(untold, n).c_str(),
-      rate(below, withP).c_str(),
-      Show(p.n ? std::optional(p.Mean()) : std::nullopt).c_str(),
+      rate(below, withP).c_str(), Show(p.n ? std::optional(p.Mean()) : std::nullopt).c_str(),
       Show(chi2PerDof.n ? std::optional(chi2PerDof.Mean()) : std::nullopt, "%.2f").c_str(),
       rate(zAbove, withZ).c_str(),
       Show(difference.n ? std::optional(difference.Mean()) : std::nullopt, "%+.4f").c_str(),
@@ -181,8 +180,7 @@ void PrintVerdictHeader() {
       "| %-22s | %-9s | %-16s | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n"
       "|---|---|---|---|---|---|---|---|---|---|---|\n",
       "comparison", "runs", "significant", "cannot be told", "p < 0.05", "mean p", "chi2/dof",
-      "max |z| >= 2",
-      "mean d", "ozone %", "representation");
+      "max |z| >= 2", "mean d", "ozone %", "representation");
 }
 
 // ---------------------------------------------------------------- pairs and detection
@@ -474,7 +472,8 @@ void Jackknife(const BenchOptions& o) {
         if (p.status == 0) {
           left[i] = Numbers(p.record, {"absorptionSummary", "fullPrecision", "wavelengths"});
           leftSum[i] = Number(p.record, {"uncertainty", "ozoneCorrected"});
-          if (!leftSum[i]) leftSum[i] = Number(p.record, {"absorptionSummary", "fullPrecision", "ozone"});
+          if (!leftSum[i])
+            leftSum[i] = Number(p.record, {"absorptionSummary", "fullPrecision", "ozone"});
         }
       });
       Sums sumJack;

@@ -38,9 +38,10 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
   AddTestListArguments(*cmd, o.directories, o.nullSeparated,
                        "all of it before the first test runs");
   AddProcessingOptions(*cmd, o.processing);
-  cmd->add_flag("--quadratic", o.quadratic,
-                "Evaluate every test with a quadratic per slit. Default: the joint cubic fit "
-                "(--cubic is the default here), since the quadratic misses real tests' lines. Default: off.");
+  cmd->add_flag(
+      "--quadratic", o.quadratic,
+      "Evaluate every test with a quadratic per slit. Default: the joint cubic fit "
+      "(--cubic is the default here), since the quadratic misses real tests' lines. Default: off.");
   cmd->add_option("--csv", o.csv,
                   "Write one row per test and one per pair to FILE; - is standard output, and "
                   "the table then goes to standard error. Default: none.")

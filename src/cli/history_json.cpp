@@ -116,9 +116,9 @@ json DriftJson(const InstrumentHistory& h) {
           {"lineDof", d.lineDof},
           {"lineP", Optional(d.lineP)},
           {"result", DriftKindName(d.kind)},
-          {"jumpBetween", d.jumpAfter ? json::array({h.scale[*d.jumpAfter].label,
-                                                      h.scale[*d.jumpAfter + 1].label})
-                                        : json(nullptr)},
+          {"jumpBetween",
+           d.jumpAfter ? json::array({h.scale[*d.jumpAfter].label, h.scale[*d.jumpAfter + 1].label})
+                       : json(nullptr)},
           {"outlyingTest", d.outlier ? json(h.scale[*d.outlier].label) : json(nullptr)},
           {"explanationChi2", d.explanationP ? json(d.explanationChi2) : json(nullptr)},
           {"explanationDof", d.explanationP ? json(d.explanationDof) : json(nullptr)},

@@ -89,10 +89,11 @@ std::string RealisticProfileDescription(const SimulationSettings& s) {
     lines += (lines.empty() ? "" : ", ") + FormatGeneral(line.wavelength);
     for (int k = 0; k < kSlitCount; ++k) scans += line.slits >> k & 1u;
   }
-  return Format("realistic: %zu lamp lines (%s) on %d slit cells, line errors %.3f A, asymmetry "
-                "%.1f steps, noise %.2f, model misfit %+.3f A",
-                s.customLines.size(), lines.c_str(), scans, s.lineWavelengthError,
-                s.scanAsymmetry, s.noise, s.modelMisfit);
+  return Format(
+      "realistic: %zu lamp lines (%s) on %d slit cells, line errors %.3f A, asymmetry "
+      "%.1f steps, noise %.2f, model misfit %+.3f A",
+      s.customLines.size(), lines.c_str(), scans, s.lineWavelengthError, s.scanAsymmetry, s.noise,
+      s.modelMisfit);
 }
 
 }  // namespace gc

@@ -107,7 +107,9 @@ struct Explanation {
   int misfitDof = 0;
   double chi2 = 0;
   int dof = 0;
-  bool Fits() const { return misfitDof > 0 && ChiSquareSurvival(misfit, misfitDof) >= kSignificanceLevel; }
+  bool Fits() const {
+    return misfitDof > 0 && ChiSquareSurvival(misfit, misfitDof) >= kSignificanceLevel;
+  }
   double P() const { return ChiSquareSurvival(chi2, dof); }
   bool Found() const { return Fits() && dof > 0 && P() < kSignificanceLevel; }
 };
@@ -283,8 +285,8 @@ Drift FitDrift(const std::vector<DriftPoint>& points, int step) {
                 "sqrt(chi-square / degrees of freedom)."
           : std::string();
   drift.kind = drift.significant ? DriftKind::Drift : DriftKind::NoDriftSeen;
-  drift.verdict = (drift.significant ? "The wavelength scale drifts (" : "No drift seen (") +
-                  test + ")." + widened;
+  drift.verdict = (drift.significant ? "The wavelength scale drifts (" : "No drift seen (") + test +
+                  ")." + widened;
   return drift;
 }
 

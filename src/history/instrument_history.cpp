@@ -49,10 +49,10 @@ InstrumentHistory FinishInstrumentHistory(InstrumentHistoryBuilder& b,
   history.commonStep = b.step;
   history.scale = std::move(b.points);
   if (static_cast<int>(history.scale.size()) < kDriftTests)
-    history.noDrift =
-        Format("a drift needs %d evaluated, dated tests; there %s %zu, and with so few nothing "
-               "tells a jump from a drift: only the pairs are judged",
-               kDriftTests, history.scale.size() == 1 ? "is" : "are", history.scale.size());
+    history.noDrift = Format(
+        "a drift needs %d evaluated, dated tests; there %s %zu, and with so few nothing "
+        "tells a jump from a drift: only the pairs are judged",
+        kDriftTests, history.scale.size() == 1 ? "is" : "are", history.scale.size());
   else
     history.drift = FitDrift(history.scale, *b.step);
   return history;

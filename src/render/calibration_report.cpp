@@ -265,7 +265,7 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                                    : QStringLiteral("-")}}});
   pages.Paragraph(QStringLiteral("Joint test of the slits: %1.").arg(Q(cs.chiSquare)));
   pages.Paragraph(QStringLiteral("Verdict: %1. %2").arg(Q(VerdictName(c.kind)), Q(c.verdict)),
-                  c.kind == VerdictKind::Differs         ? kAlarm
+                  c.kind == VerdictKind::Differs        ? kAlarm
                   : c.kind == VerdictKind::CannotBeTold ? QColor(Qt::black)
                                                         : kGood);
   pages.Paragraph(

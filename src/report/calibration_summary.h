@@ -82,7 +82,7 @@ struct SlitComparison {
   std::optional<double> oldWavelength;
   std::optional<double> difference;       // new - old, Angstrom
   std::optional<double> differenceSteps;  // the same in steps of the new dispersion at that step
-  std::optional<double> combinedU;  // of the difference: both sides and the file's rounding
+  std::optional<double> combinedU;        // of the difference: both sides and the file's rounding
   std::optional<double> z;
 };
 

@@ -31,17 +31,16 @@ SlitCovariance CombinedCovariance(const CalibrationSide& fresh, const Calibratio
 
 // The effective degrees of freedom of each slit's combined variance. An assumed old side is the
 // new side's own estimate again, so the two share its degrees of freedom; the rounding is exact.
-double SlitDof(const CalibrationSide& fresh, const CalibrationSide& old, double oldFactor,
-               int i) {
-  const double a = fresh.covariance[i][i].value_or(0), b = oldFactor * old.covariance[i][i].value_or(0);
+double SlitDof(const CalibrationSide& fresh, const CalibrationSide& old, double oldFactor, int i) {
+  const double a = fresh.covariance[i][i].value_or(0),
+               b = oldFactor * old.covariance[i][i].value_or(0);
   const double rounding = fresh.rounding[i] + old.rounding[i];
   if (!old.uncertaintyKnown) return SatterthwaiteDof({a + b, rounding}, {fresh.dof[i], kExact});
   return SatterthwaiteDof({a, b, rounding}, {fresh.dof[i], old.dof[i], kExact});
 }
 
-ComparisonTest TestSlits(const CalibrationSide& fresh, const CalibrationSide& old,
-                         double oldFactor, const OptionalSlitValues& difference,
-                         const std::vector<int>& tested) {
+ComparisonTest TestSlits(const CalibrationSide& fresh, const CalibrationSide& old, double oldFactor,
+                         const OptionalSlitValues& difference, const std::vector<int>& tested) {
   const SlitCovariance s = CombinedCovariance(fresh, old, oldFactor);
   JointTestInput in;
   for (int i : tested) {
@@ -90,8 +89,9 @@ void Decide(OldConstantsComparison& c, const CalibrationSide& fresh, const Calib
     c.kind = VerdictKind::CannotBeTold;
     c.reason = reason;
   };
-  const ComparisonTest primary{c.chi2, c.dof, c.reference, c.referenceDof, c.pValue,
-                               c.pValue && *c.pValue < kSignificanceLevel, c.detectable};
+  const ComparisonTest primary{c.chi2,         c.dof,    c.reference,
+                               c.referenceDof, c.pValue, c.pValue && *c.pValue < kSignificanceLevel,
+                               c.detectable};
   std::string assumption = "both uncertainties known";
   if (!unfitted.empty()) {
     cannot(unfitted);
@@ -100,26 +100,28 @@ void Decide(OldConstantsComparison& c, const CalibrationSide& fresh, const Calib
   } else if (c.dof == 0 || !c.pValue) {
     cannot("no degree of freedom (no slit has an uncertainty on both sides)");
   } else if (c.numericallyUnsound) {
-    cannot(Format("the joint test is numerically unsound (chi-square %.3g per degree of freedom "
-                  "while every slit's |z| is below 2)",
-                  c.chi2 / c.dof));
-  } else if (c.twiceOld && c.twiceOld->pValue &&
-             c.twiceOld->significant != primary.significant) {
+    cannot(
+        Format("the joint test is numerically unsound (chi-square %.3g per degree of freedom "
+               "while every slit's |z| is below 2)",
+               c.chi2 / c.dof));
+  } else if (c.twiceOld && c.twiceOld->pValue && c.twiceOld->significant != primary.significant) {
     cannot("the old calibration's unknown uncertainty decides: " + PText(*c.pValue) +
-           " with it equal to the new one's, " + PText(*c.twiceOld->pValue) + " with it twice that");
+           " with it equal to the new one's, " + PText(*c.twiceOld->pValue) +
+           " with it twice that");
   } else if (primary.significant) {
     c.kind = VerdictKind::Differs;
   } else if (!c.detectable) {
     cannot("the joint test sees no change of all slits alike");
   } else if (*c.detectable > kLargestUsefulDetectable) {
-    cannot("only " + ChangeText(c) + Format(" would have been seen, more than %.2f A",
-                                             kLargestUsefulDetectable));
+    cannot("only " + ChangeText(c) +
+           Format(" would have been seen, more than %.2f A", kLargestUsefulDetectable));
   } else {
     c.kind = VerdictKind::NoSignificantDifference;
   }
   if (!old.uncertaintyKnown)
-    assumption = "the old calibration's uncertainty unknown, taken as the new one's and as twice "
-                 "that, with the same verdict";
+    assumption =
+        "the old calibration's uncertainty unknown, taken as the new one's and as twice "
+        "that, with the same verdict";
   c.significant = c.kind == VerdictKind::Differs;
   const std::string leftOut = c.slitsLeftOut.empty() ? "" : "; " + c.slitsLeftOut + " left out";
   switch (c.kind) {
@@ -132,8 +134,8 @@ void Decide(OldConstantsComparison& c, const CalibrationSide& fresh, const Calib
                   TestFigures(primary) + leftOut + "; " + assumption + ").";
       break;
     case VerdictKind::CannotBeTold:
-      c.verdict = "Whether the new calibration differs from the old one cannot be told: " +
-                  c.reason + ".";
+      c.verdict =
+          "Whether the new calibration differs from the old one cannot be told: " + c.reason + ".";
       break;
   }
 }

@@ -109,9 +109,9 @@ struct OldConstantsComparison {
   // calibration by the new one makes to every total ozone figure.
   std::optional<double> totalOzoneChangePercent;
   VerdictKind kind = VerdictKind::CannotBeTold;
-  bool significant = false;   // kind == Differs
-  std::string reason;         // why it cannot be told; empty otherwise
-  std::string verdict;        // the sentence
+  bool significant = false;  // kind == Differs
+  std::string reason;        // why it cannot be told; empty otherwise
+  std::string verdict;       // the sentence
   // The old file's trailer, when it has one.
   std::string oldDate;
   std::optional<double> oldZero, oldCalStep;

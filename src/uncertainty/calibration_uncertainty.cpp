@@ -8,13 +8,13 @@
 #include "absorption/weights.h"
 #include "dcf/dcf_file.h"
 #include "fit/slit_polynomials.h"
+#include "scan/scan_reader.h"
 #include "shell/format.h"
 #include "shell/text_convert.h"
 #include "uncertainty/absorption_slopes.h"
 #include "uncertainty/joint_covariance.h"
 #include "uncertainty/polynomial_covariance.h"
 #include "uncertainty/width_bias.h"
-#include "scan/scan_reader.h"
 
 namespace gc {
 
@@ -320,9 +320,9 @@ CalibrationSide SideOf(const Model& m, const WavelengthCovariances& w, std::size
   side.fitted = w.fitted;
   for (int s = 0; s < kSlitCount; ++s) {
     side.wavelength[s] = WavelengthAtStep(m.polynomials, step, s, CoefficientSet::Dispersion);
-    side.stepWidth[s] = std::fabs(
-        WavelengthAtStep(m.polynomials, step + 1, s, CoefficientSet::Dispersion) -
-        side.wavelength[s]);
+    side.stepWidth[s] =
+        std::fabs(WavelengthAtStep(m.polynomials, step + 1, s, CoefficientSet::Dispersion) -
+                  side.wavelength[s]);
   }
   return side;
 }
@@ -338,7 +338,8 @@ SavedCovariance SavedCovarianceOf(const Model& m) {
   saved.cubic = m.processedCubic == 1;
   saved.independent = !saved.cubic;
   std::vector<int> steps;
-  for (const CandidateUncertainty& c : CandidateSteps(m, StepCorrection(m))) steps.push_back(c.step);
+  for (const CandidateUncertainty& c : CandidateSteps(m, StepCorrection(m)))
+    steps.push_back(c.step);
   const WavelengthCovariances w = Covariances(m, steps);
   saved.dof = w.effectiveDof;
   for (std::size_t k = 0; k < steps.size(); ++k) saved.steps.emplace_back(steps[k], w.atStep[k]);

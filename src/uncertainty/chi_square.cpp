@@ -5,8 +5,7 @@
 
 namespace gc {
 
-ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s,
-                      double notSeen) {
+ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s, double notSeen) {
   const int n = static_cast<int>(d.size());
   ChiSquare result;
   if (n == 0 || s.size() != std::size_t(n) * n) return result;

@@ -142,16 +142,14 @@ double ChiSquareQuantileAbove(double alpha, int dof) {
 }
 
 double NoncentralChiSquareSurvival(double critical, int dof, double lambda) {
-  return PoissonMixture(lambda,
-                        [&](int k) { return ChiSquareSurvival(critical, dof + 2 * k); });
+  return PoissonMixture(lambda, [&](int k) { return ChiSquareSurvival(critical, dof + 2 * k); });
 }
 
 double NoncentralFSurvival(double critical, double d1, double d2, double lambda) {
   // F' = (chi2'(d1, lambda) / d1) / (chi2(d2) / d2) exceeds f when the Beta(d1 / 2 + k, d2 / 2)
   // variable of the k-th Poisson term exceeds y = d1 f / (d1 f + d2).
   const double y = d1 * critical / (d1 * critical + d2);
-  return PoissonMixture(lambda,
-                        [&](int k) { return 1 - RegularizedBeta(d1 / 2 + k, d2 / 2, y); });
+  return PoissonMixture(lambda, [&](int k) { return 1 - RegularizedBeta(d1 / 2 + k, d2 / 2, y); });
 }
 
 }  // namespace gc

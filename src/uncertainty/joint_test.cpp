@@ -88,8 +88,8 @@ JointTest RunJointTest(const JointTestInput& in) {
     t.reference = exact ? "chi-square" : "normal scores of Student's t";
     t.pValue = ChiSquareSurvival(scores, t.dof);
     const double critical = ChiSquareQuantileAbove(kSignificanceLevel, t.dof);
-    const double lambda = NoncentralityFor(
-        [&](double l) { return NoncentralChiSquareSurvival(critical, t.dof, l); });
+    const double lambda =
+        NoncentralityFor([&](double l) { return NoncentralChiSquareSurvival(critical, t.dof, l); });
     if (widened > 0) t.detectableShift = std::sqrt(lambda / widened);
     return t;
   }
@@ -98,8 +98,8 @@ JointTest RunJointTest(const JointTestInput& in) {
     t.reference = "chi-square";
     t.pValue = ChiSquareSurvival(t.chi2, t.dof);
     const double critical = ChiSquareQuantileAbove(kSignificanceLevel, t.dof);
-    const double lambda = NoncentralityFor(
-        [&](double l) { return NoncentralChiSquareSurvival(critical, t.dof, l); });
+    const double lambda =
+        NoncentralityFor([&](double l) { return NoncentralChiSquareSurvival(critical, t.dof, l); });
     if (information > 0) t.detectableShift = std::sqrt(lambda / information);
     return t;
   }

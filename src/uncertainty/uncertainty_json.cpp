@@ -38,8 +38,8 @@ json ComparisonJson(const OldConstantsComparison& c) {
           {"chi2", c.chi2},
           {"dof", c.dof},
           {"reference", c.reference.empty() ? json(nullptr) : json(c.reference)},
-          {"referenceDof", std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof)
-                                                                       : json(nullptr)},
+          {"referenceDof",
+           std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof) : json(nullptr)},
           {"pValue", Optional(c.pValue)},
           {"pValueOldUTwice", c.twiceOld ? Optional(c.twiceOld->pValue) : json(nullptr)},
           {"numericallyUnsound", c.numericallyUnsound},

@@ -126,8 +126,8 @@ TEST(Drift, TellsADriftFromAJumpAndAnOutlyingTest) {
     if (c.kind == DriftKind::Jump || c.kind == DriftKind::OutlyingTest) {
       // The line misfits: its u is widened by sqrt(chi2 / dof).
       EXPECT_TRUE(d.slits[0].widened);
-      EXPECT_NEAR(*d.slits[0].u,
-                  std::sqrt(*d.slits[0].fitChi2 / d.slits[0].fitDof * 1e-4 / 10.0), 1e-9);
+      EXPECT_NEAR(*d.slits[0].u, std::sqrt(*d.slits[0].fitChi2 / d.slits[0].fitDof * 1e-4 / 10.0),
+                  1e-9);
     }
   }
 }

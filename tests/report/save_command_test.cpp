@@ -60,14 +60,13 @@ TEST(SaveFileNames, FollowTheSaveOrder) {
   m->controls.DCFname.text = "/d/dcf1.185";
   EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat"}));
   m->controls.SaveDCF.checked = true;
-  EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat",
-                                                         "/d/dcf1.185", "/d/dcf1.185.dwl",
-                                                         "/d/dcf1.185.cov"}));
+  EXPECT_EQ(SaveFileNames(*m),
+            (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat", "/d/dcf1.185",
+                                      "/d/dcf1.185.dwl", "/d/dcf1.185.cov"}));
   m->controls.NewDsp.checked = true;
   EXPECT_EQ(SaveFileNames(*m),
             (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat", "/d/dcf1.185",
-                                      "/d/dcf1.185.cubic", "/d/dcf1.185.dwl",
-                                      "/d/dcf1.185.cov"}));
+                                      "/d/dcf1.185.cubic", "/d/dcf1.185.dwl", "/d/dcf1.185.cov"}));
 }
 
 TEST(DcfDialog, OffersTheInstrumentsFilesInTheBrowsersDirectory) {

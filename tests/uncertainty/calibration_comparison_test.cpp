@@ -124,9 +124,8 @@ TEST(CalibrationComparison, FewDegreesOfFreedomAndAnUnknownOldUncertainty) {
   };
   EXPECT_LT(p(std::numeric_limits<double>::infinity()), p(100));
   EXPECT_LT(p(100), p(5));
-  const OldConstantsComparison assumed =
-      CompareCalibrations(Side(Shifted(0.07), 1e-4, 0.9, 40),
-                          Side(Shifted(0), 1e-4, 0.9, 40, false), noSum);
+  const OldConstantsComparison assumed = CompareCalibrations(
+      Side(Shifted(0.07), 1e-4, 0.9, 40), Side(Shifted(0), 1e-4, 0.9, 40, false), noSum);
   ASSERT_TRUE(assumed.twiceOld);
   EXPECT_EQ(assumed.kind, VerdictKind::CannotBeTold) << assumed.verdict;
   EXPECT_NE(assumed.reason.find("the old calibration's unknown uncertainty decides"),

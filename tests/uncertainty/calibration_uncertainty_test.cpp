@@ -11,9 +11,9 @@
 #include "shell/format.h"
 #include "shell/line_grid.h"
 #include "support/test_support.h"
-#include "uncertainty/uncertainty_lines.h"
 #include "uncertainty/chi_square.h"
 #include "uncertainty/distributions.h"
+#include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
 namespace {
