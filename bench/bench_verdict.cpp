@@ -333,6 +333,7 @@ TruthRun ReadTruthRun(const Processed& p, const Simulation& sim) {
 struct TruthConfig {
   std::string label;
   SimulationSettings settings;
+  bool realistic = false;  // the settings drawn from the realistic profile
 };
 
 void PrintTruthFigures(const std::string& label, bool cubic, const std::vector<TruthRun>& runs) {
@@ -383,6 +384,7 @@ void TruthFigures(const BenchOptions& o, const std::vector<TruthConfig>& configs
       try {
         SimulationSettings s = config.settings;
         s.seed = firstSeed + i;
+        if (config.realistic) ApplyRealisticProfile(s, s.seed);  // each seed its own instrument
         const Simulation sim = WriteSimulatedTest(dir.string(), s);
         for (bool cubic : kModes)
           runs[cubic][i] = ReadTruthRun(Process(dir.string(), ModeWords(cubic)), sim);
@@ -396,31 +398,6 @@ void TruthFigures(const BenchOptions& o, const std::vector<TruthConfig>& configs
                 Seconds(start));
   }
   std::printf("\n");
-}
-
-// Stated u against the truth on the realistic profile, each seed its own instrument.
-void RealisticTruthFigures(const BenchOptions& o, int seeds, std::uint64_t firstSeed) {
-  const auto start = std::chrono::steady_clock::now();
-  std::array<std::vector<TruthRun>, 2> runs{std::vector<TruthRun>(seeds),
-                                            std::vector<TruthRun>(seeds)};
-  ParallelFor(seeds, o.workers, [&](std::size_t i) {
-    const fs::path dir = o.work / ("real-like" + std::to_string(i));
-    fs::remove_all(dir);
-    try {
-      SimulationSettings s;
-      s.seed = firstSeed + i;
-      ApplyRealisticProfile(s, s.seed);
-      const Simulation sim = WriteSimulatedTest(dir.string(), s);
-      for (bool cubic : kModes)
-        runs[cubic][i] = ReadTruthRun(Process(dir.string(), ModeWords(cubic)), sim);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "seed %zu: %s\n", i, e.what());
-    }
-    fs::remove_all(dir);
-  });
-  for (bool cubic : kModes) PrintTruthFigures("realistic profile", cubic, runs[cubic]);
-  std::printf("(%d seeds from %llu, %.0f s)\n", seeds, (unsigned long long)firstSeed,
-              Seconds(start));
 }
 
 // ---------------------------------------------------------------- real tests
@@ -609,7 +586,7 @@ int main(int argc, char** argv) {
     std::printf("u against the error at ZERO + CalStep (all lines, Poisson noise)\n");
     TruthFigures(o, {{"simulator's tests", plain}, {lineLabel, lines}, {asymLabel, asymmetric}},
                  o.seeds, o.firstSeed + 500000);
-    RealisticTruthFigures(o, o.seeds, o.firstSeed + 600000);
+    TruthFigures(o, {{"realistic profile", {}, true}}, o.seeds, o.firstSeed + 600000);
   }
   std::fflush(stdout);
   if (o.Wants("width")) {

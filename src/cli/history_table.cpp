@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -64,8 +65,7 @@ void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const Hi
     }
     out += Format("\n      chi-square %.1f, %d degrees of freedom, ", c.chi2, c.dof);
     if (!c.reference.empty()) out += c.reference + ", ";
-    out += c.pValue ? (*c.pValue < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", *c.pValue))
-                    : std::string("p n/a");
+    out += c.pValue ? PValueText(*c.pValue) : std::string("p n/a");
     out += std::string(": ") + VerdictName(c.kind);
     if (c.kind == VerdictKind::CannotBeTold) out += ": " + c.reason;
     if (c.kind == VerdictKind::NoSignificantDifference && c.detectable)

@@ -163,12 +163,8 @@ Explanation Outlier(const std::vector<DriftPoint>& points, const std::vector<int
   return e;
 }
 
-std::string PText(double p) {
-  return p < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", p);
-}
-
 std::string TestText(double chi2, int dof, double p) {
-  return Format("chi-square %.1f with %d degrees of freedom, ", chi2, dof) + PText(p);
+  return Format("chi-square %.1f with %d degrees of freedom, ", chi2, dof) + PValueText(p);
 }
 
 }  // namespace

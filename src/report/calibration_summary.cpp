@@ -19,6 +19,7 @@
 #include "scan/scan_chart.h"
 #include "scan/scan_day.h"
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -139,12 +140,10 @@ ComparisonSummary Compare(const Model& m, const CalibrationUncertainty& u,
   ComparisonSummary c;
   c.figures = *u.comparison;
   const OldConstantsComparison& old = c.figures;
-  c.chiSquare =
-      old.pValue
-          ? Format("chi-square %.1f with %d degrees of freedom, ", old.chi2, old.dof) +
-                old.reference + ", " +
-                (*old.pValue < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", *old.pValue))
-          : std::string("no joint test: no slit has an uncertainty on both sides");
+  c.chiSquare = old.pValue
+                    ? Format("chi-square %.1f with %d degrees of freedom, ", old.chi2, old.dof) +
+                          old.reference + ", " + PValueText(*old.pValue)
+                    : std::string("no joint test: no slit has an uncertainty on both sides");
   const int correction = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
     SlitComparison& r = c.slits[slit];

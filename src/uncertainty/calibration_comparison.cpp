@@ -6,6 +6,7 @@
 
 #include "absorption/weights.h"
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -61,13 +62,9 @@ ComparisonTest TestSlits(const CalibrationSide& fresh, const CalibrationSide& ol
   return c;
 }
 
-std::string PText(double p) {
-  return p < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", p);
-}
-
 std::string TestFigures(const ComparisonTest& t) {
   return Format("chi-square %.1f with %d degrees of freedom, ", t.chi2, t.dof) + t.reference +
-         ", " + PText(*t.pValue);
+         ", " + PValueText(*t.pValue);
 }
 
 // "a change of 0.021 A on a slit (0.3 steps, 0.42 % in total ozone)"
@@ -105,8 +102,8 @@ void Decide(OldConstantsComparison& c, const CalibrationSide& fresh, const Calib
                "while every slit's |z| is below 2)",
                c.chi2 / c.dof));
   } else if (c.twiceOld && c.twiceOld->pValue && c.twiceOld->significant != primary.significant) {
-    cannot("the old calibration's unknown uncertainty decides: " + PText(*c.pValue) +
-           " with it equal to the new one's, " + PText(*c.twiceOld->pValue) +
+    cannot("the old calibration's unknown uncertainty decides: " + PValueText(*c.pValue) +
+           " with it equal to the new one's, " + PValueText(*c.twiceOld->pValue) +
            " with it twice that");
   } else if (primary.significant) {
     c.kind = VerdictKind::Differs;

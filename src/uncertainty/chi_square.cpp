@@ -3,6 +3,8 @@
 #include <Eigen/Eigenvalues>
 #include <cmath>
 
+#include "shell/format.h"
+
 namespace gc {
 
 ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s, double notSeen) {
@@ -54,6 +56,10 @@ double ChiSquareSurvival(double x, int dof) {
     sum += term;
   }
   return std::erfc(std::sqrt(h)) + std::exp(-h) * sum;
+}
+
+std::string PValueText(double p) {
+  return p < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", p);
 }
 
 }  // namespace gc

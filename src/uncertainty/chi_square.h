@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // The chi-square test of a vector of differences against their covariance.
@@ -27,5 +28,8 @@ ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s
 // The probability that a chi-square variable of `dof` degrees of freedom exceeds `x`: the upper
 // regularised gamma function Q(dof / 2, x / 2), in closed form for whole degrees of freedom.
 double ChiSquareSurvival(double x, int dof);
+
+// A p-value as the verdicts write it: "p < 0.001" or "p = 0.123".
+std::string PValueText(double p);
 
 }  // namespace gc

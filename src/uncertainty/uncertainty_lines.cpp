@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -26,10 +27,6 @@ std::string SumText(const char* name, const SumUncertainty& s) {
 
 std::string OptionalText(const std::optional<double>& v, const char* format) {
   return v ? Format(format, *v) : std::string("n/a");
-}
-
-std::string PText(double p) {
-  return p < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", p);
 }
 
 }  // namespace
@@ -107,7 +104,8 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
             : "Old uncertainty: unknown, taken as the new one's and as twice that, plus the "
               "file's rounding" +
                   (c.twiceOld && c.twiceOld->pValue && c.pValue
-                       ? " (" + PText(*c.pValue) + " and " + PText(*c.twiceOld->pValue) + ")"
+                       ? " (" + PValueText(*c.pValue) + " and " + PValueText(*c.twiceOld->pValue) +
+                             ")"
                        : std::string()));
     for (int s = 0; s < kSlitCount; ++s)
       lines.push_back(Format("Slit %d  old ", s) + OptionalText(c.oldWavelength[s], "%.3f") +
