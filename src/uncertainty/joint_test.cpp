@@ -58,7 +58,15 @@ JointTest RunJointTest(const JointTestInput& in) {
   }
   std::vector<double> diagonal(n);
   for (std::size_t i = 0; i < n; ++i) diagonal[i] = in.covariance[i * n + i];
-  t.referenceDof = SatterthwaiteDof(diagonal, in.dof);
+  // The slits' variances of a joint fit share their estimated scale: they are one estimate, not
+  // n independent ones, so var(sum S_ii) = 2 (sum S_ii / sqrt(nu_i))^2 and
+  // nu = (sum S_ii)^2 / (sum S_ii / sqrt(nu_i))^2, which is nu itself when every slit has it.
+  double total = 0, spread = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    total += diagonal[i];
+    if (i < in.dof.size() && in.dof[i] < kExactDof) spread += diagonal[i] / std::sqrt(in.dof[i]);
+  }
+  t.referenceDof = spread > 0 ? total * total / (spread * spread) : kInfinite;
   const double information = OnesForm(plain.inverse);  // 1^T S^+ 1
 
   if (in.independent) {

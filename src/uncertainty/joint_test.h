@@ -38,8 +38,9 @@ struct JointTest {
 };
 
 // Scalar differences with known covariance give chi-square(n). Estimated covariances that share
-// one scale (S = s^2 A, s^2 with nu degrees of freedom) give chi2 / n ~ F(n, nu), nu by
-// Satterthwaite's formula over the diagonal: nu = (sum S_ii)^2 / sum (S_ii^2 / nu_i).
+// one scale (S = s^2 A, s^2 with nu degrees of freedom) give chi2 / n ~ F(n, nu); with each
+// slit's nu_i (Satterthwaite over the two sides), the slits' variances taken as one estimate:
+// nu = (sum S_ii)^2 / (sum S_ii / sqrt(nu_i))^2.
 // Independent estimates give each difference a Student t of its own degrees of freedom; each t is
 // turned into the normal score of the same tail probability and the sum of their squares is
 // referred to chi-square(n). The detectable change comes from the non-central chi-square or F
