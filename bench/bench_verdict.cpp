@@ -30,6 +30,7 @@
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
 #include "fit/simulator.h"
+#include "fit/simulator_profiles.h"
 #include "verdict_runs.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,14 @@ struct BenchOptions {
   double lineError = 0.03;
   double asymmetry = 5.0;
   double pairLineError = 0.0;  // A: lamp-line errors that both tests of a pair share
+  // The pairs' tests: "clean" (the simulator's settings below) or "realistic" (the profile drawn
+  // per pair, shared by its two tests); their lines, their own lamp-line errors, asymmetry and
+  // noise.
+  std::string pairProfile = "clean";
+  std::string pairLines = "all";
+  double pairOwnLineError = 0.0;
+  double pairAsymmetry = 0.0;
+  double pairNoise = 1.0;
   std::string real = GC_REAL_TESTS_DIR;
   fs::path work;
   bool Wants(const std::string& part) const {
@@ -79,7 +88,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // ---------------------------------------------------------------- the comparison of one run
 
 struct Verdict {
-  bool ran = false;  // the run ended well and made a comparison
+  bool ran = false;    // the run ended well and made a comparison
+  std::string result;  // "differs significantly", "no significant difference", "cannot be told"
   std::optional<double> significant, pValue, chi2, dof, totalOzoneChangePercent, maxAbsZ,
       meanDifference;
   std::string representation;
@@ -91,6 +101,7 @@ Verdict ReadVerdict(const Processed& p) {
   if (p.status != 0 || !c) return v;
   v.ran = true;
   v.significant = Number(*c, {"significant"});
+  if (const Json* r = Find(*c, {"result"}); r && r->is_string()) v.result = r->get<std::string>();
   v.pValue = Number(*c, {"pValue"});
   v.chi2 = Number(*c, {"chi2"});
   v.dof = Number(*c, {"dof"});
@@ -121,13 +132,14 @@ Verdict ReadVerdict(const Processed& p) {
 
 // The rate of verdicts "significant" among many comparisons, with the other figures' summaries.
 void PrintVerdicts(const char* label, const std::vector<Verdict>& verdicts) {
-  int n = 0, significant = 0, withP = 0, below = 0, zAbove = 0, withZ = 0;
+  int n = 0, significant = 0, withP = 0, below = 0, zAbove = 0, withZ = 0, untold = 0;
   Sums p, chi2PerDof, difference, ozoneChange;
   std::set<std::string> representations;
   for (const Verdict& v : verdicts) {
     if (!v.ran) continue;
     ++n;
     if (v.significant && *v.significant > 0) ++significant;
+    if (v.result == "cannot be told") ++untold;
     if (v.pValue) {
       ++withP;
       p.Add(*v.pValue);
@@ -153,9 +165,9 @@ void PrintVerdicts(const char* label, const std::vector<Verdict>& verdicts) {
   std::string reps;
   for (const std::string& r : representations) reps += (reps.empty() ? "" : ",") + r;
   std::printf(
-      "| %-22s | %4d/%-4zu | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n", label, n,
-      verdicts.size(), rate(significant, n).c_str(), rate(below, withP).c_str(),
-      Show(p.n ? std::optional(p.Mean()) : std::nullopt).c_str(),
+      "| %-22s | %4d/%-4zu | %-16s | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n",
+      label, n, verdicts.size(), rate(significant, n).c_str(), rate(untold, n).c_str(),
+      rate(below, withP).c_str(), Show(p.n ? std::optional(p.Mean()) : std::nullopt).c_str(),
       Show(chi2PerDof.n ? std::optional(chi2PerDof.Mean()) : std::nullopt, "%.2f").c_str(),
       rate(zAbove, withZ).c_str(),
       Show(difference.n ? std::optional(difference.Mean()) : std::nullopt, "%+.4f").c_str(),
@@ -165,10 +177,10 @@ void PrintVerdicts(const char* label, const std::vector<Verdict>& verdicts) {
 
 void PrintVerdictHeader() {
   std::printf(
-      "| %-22s | %-9s | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n"
-      "|---|---|---|---|---|---|---|---|---|---|\n",
-      "comparison", "runs", "significant", "p < 0.05", "mean p", "chi2/dof", "max |z| >= 2",
-      "mean d", "ozone %", "representation");
+      "| %-22s | %-9s | %-16s | %-16s | %-16s | %-6s | %-6s | %-16s | %-8s | %-7s | %s |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|\n",
+      "comparison", "runs", "significant", "cannot be told", "p < 0.05", "mean p", "chi2/dof",
+      "max |z| >= 2", "mean d", "ozone %", "representation");
 }
 
 // ---------------------------------------------------------------- pairs and detection
@@ -186,8 +198,19 @@ PairVerdicts RunPair(const BenchOptions& o, std::size_t i, bool detect) {
   try {
     SimulationSettings a;
     a.seed = o.firstSeed + 2 * i;
+    a.lines = o.pairLines == "few" ? LineSet::Few : LineSet::All;
+    a.noise = o.pairNoise;
+    a.scanAsymmetry = o.pairAsymmetry;
     a.lineWavelengthError = o.pairLineError;
     a.lineErrorSeed = a.seed;  // one lamp for both tests
+    if (o.pairOwnLineError > 0) {
+      a.lineWavelengthError = o.pairOwnLineError;
+      a.lineErrorSeed = 0;  // each test its own errors, from its own seed
+    }
+    if (o.pairProfile == "realistic" || o.pairProfile == "realistic-own")
+      ApplyRealisticProfile(a, a.seed);
+    // The profile's lamp-line errors drawn for each test by itself instead of shared.
+    if (o.pairProfile == "realistic-own") a.lineErrorSeed = 0;
     SimulationSettings b = a;
     b.seed = a.seed + 1;
     WriteSimulatedTest((dir / "a").string(), a);
@@ -231,9 +254,11 @@ void PairsAndDetection(const BenchOptions& o) {
     all[i] = RunPair(o, i, detect && i < std::size_t(o.detectPairs));
   });
   std::printf(
-      "Pairs of one truth: default instrument, all lines, Poisson noise, lamp-line errors %.3g A "
-      "shared by the pair, seeds %llu to %llu (A even, B odd); %.0f s\n",
-      o.pairLineError, (unsigned long long)o.firstSeed,
+      "Pairs of one truth: profile %s, lines %s, noise %.3g, asymmetry %.3g, lamp-line errors "
+      "%.3g A shared by the pair, %.3g A own per test, seeds %llu to %llu (A even, B odd); "
+      "%.0f s\n",
+      o.pairProfile.c_str(), o.pairLines.c_str(), o.pairNoise, o.pairAsymmetry, o.pairLineError,
+      o.pairOwnLineError, (unsigned long long)o.firstSeed,
       (unsigned long long)(o.firstSeed + 2 * count - 1), Seconds(start));
   const char* sources[2] = {"--old-dcf", "--old-test"};
   for (bool cubic : kModes) {
@@ -281,7 +306,9 @@ TruthRun ReadTruthRun(const Processed& p, const Simulation& sim) {
   const auto u = Numbers(p.record, {"uncertainty", "slitWavelengths"});
   const auto w = Numbers(p.record, {"absorptionSummary", "fullPrecision", "wavelengths"});
   const auto step = Number(p.record, {"uncertainty", "step"});
-  const auto ozone = Number(p.record, {"absorptionSummary", "fullPrecision", "ozone"});
+  // The sum the stated u belongs to: corrected for the widths' widening where the record has it.
+  auto ozone = Number(p.record, {"uncertainty", "ozoneCorrected"});
+  if (!ozone) ozone = Number(p.record, {"absorptionSummary", "fullPrecision", "ozone"});
   const auto ozoneU = Number(p.record, {"uncertainty", "ozone"});
   if (p.status != 0 || !u || !w || !step || !ozone || u->size() != 6 || w->size() != 6) return r;
   const auto truth = std::find_if(sim.slitWavelengths.begin(), sim.slitWavelengths.end(),
@@ -306,6 +333,7 @@ TruthRun ReadTruthRun(const Processed& p, const Simulation& sim) {
 struct TruthConfig {
   std::string label;
   SimulationSettings settings;
+  bool realistic = false;  // the settings drawn from the realistic profile
 };
 
 void PrintTruthFigures(const std::string& label, bool cubic, const std::vector<TruthRun>& runs) {
@@ -356,6 +384,7 @@ void TruthFigures(const BenchOptions& o, const std::vector<TruthConfig>& configs
       try {
         SimulationSettings s = config.settings;
         s.seed = firstSeed + i;
+        if (config.realistic) ApplyRealisticProfile(s, s.seed);  // each seed its own instrument
         const Simulation sim = WriteSimulatedTest(dir.string(), s);
         for (bool cubic : kModes)
           runs[cubic][i] = ReadTruthRun(Process(dir.string(), ModeWords(cubic)), sim);
@@ -400,7 +429,7 @@ void Jackknife(const BenchOptions& o) {
   std::printf("Leave-one-lamp-line-out jackknife on the real tests (%s)\n", o.real.c_str());
   std::printf(
       "| test | mode | m | u, slits 0-5 | jackknife, slits 0-5 | u / jackknife, slits 0-5 "
-      "| median |\n|---|---|---|---|---|---|---|\n");
+      "| median | ozone sum u / jackknife |\n|---|---|---|---|---|---|---|---|\n");
   for (const fs::path& test : RealTests(o)) {
     for (bool cubic : kModes) {
       const Processed full = Process(test.string(), ModeWords(cubic));
@@ -410,15 +439,28 @@ void Jackknife(const BenchOptions& o) {
       for (const auto& s : slitSlots) slots.insert(s.begin(), s.end());
       const std::vector<int> slotList(slots.begin(), slots.end());
       std::vector<std::optional<std::vector<double>>> left(slotList.size());
+      std::vector<std::optional<double>> leftSum(slotList.size());
       ParallelFor(slotList.size(), o.workers, [&](std::size_t i) {
         std::vector<std::string> words = ModeWords(cubic);
         for (int k = 0; k < 6; ++k)
           words.insert(words.end(),
                        {"--uncheck", std::to_string(k) + ":" + std::to_string(slotList[i])});
         const Processed p = Process(test.string(), words);
-        if (p.status == 0)
+        if (p.status == 0) {
           left[i] = Numbers(p.record, {"absorptionSummary", "fullPrecision", "wavelengths"});
+          leftSum[i] = Number(p.record, {"uncertainty", "ozoneCorrected"});
+          if (!leftSum[i])
+            leftSum[i] = Number(p.record, {"absorptionSummary", "fullPrecision", "ozone"});
+        }
       });
+      Sums sumJack;
+      for (const auto& v : leftSum)
+        if (v) sumJack.Add(*v);
+      const double ns = sumJack.n;
+      const double sumJk =
+          ns > 1 ? std::sqrt((ns - 1) / ns * (sumJack.squares - sumJack.sum * sumJack.sum / ns))
+                 : NAN;
+      const auto sumU = Number(full.record, {"uncertainty", "ozone"});
       std::string us, jks, ratios;
       std::vector<double> ratio;
       int m = 0;
@@ -437,8 +479,11 @@ void Jackknife(const BenchOptions& o) {
         ratios += Show(uk / jk, "%.2f") + " ";
         ratio.push_back(uk / jk);
       }
-      std::printf("| %s | %s | %d | %s| %s| %s| %s |\n", test.filename().c_str(), ModeName(cubic),
-                  m, us.c_str(), jks.c_str(), ratios.c_str(), Show(Median(ratio), "%.2f").c_str());
+      std::printf("| %s | %s | %d | %s| %s| %s| %s | %s / %s = %s |\n", test.filename().c_str(),
+                  ModeName(cubic), m, us.c_str(), jks.c_str(), ratios.c_str(),
+                  Show(Median(ratio), "%.2f").c_str(), Show(sumU, "%.5f").c_str(),
+                  Show(sumJk, "%.5f").c_str(),
+                  Show(sumU ? std::optional(*sumU / sumJk) : std::nullopt, "%.2f").c_str());
       std::fflush(stdout);
     }
   }
@@ -501,6 +546,14 @@ int main(int argc, char** argv) {
   app.add_option("--pair-line-error", o.pairLineError,
                  "Lamp-line wavelength error (A) that both tests of each pair share.");
   app.add_option("--real", o.real, "Directory of the real tests, one test per folder.");
+  app.add_option("--pair-profile", o.pairProfile,
+                 "Pairs' tests: clean, realistic (one instrument and lamp per pair) or "
+                 "realistic-own (the lamp-line errors drawn for each test by itself).");
+  app.add_option("--pair-lines", o.pairLines, "Pairs' lamp lines: all or few.");
+  app.add_option("--pair-own-line-error", o.pairOwnLineError,
+                 "Lamp-line wavelength error (A) drawn for each test of a pair by itself.");
+  app.add_option("--pair-asymmetry", o.pairAsymmetry, "Pairs' scan asymmetry (steps).");
+  app.add_option("--pair-noise", o.pairNoise, "Pairs' noise scale (1: Poisson).");
   bool quick = false;
   app.add_flag("--quick", quick, "Few pairs and seeds: a run of about a minute.");
   CLI11_PARSE(app, argc, argv);
@@ -533,6 +586,7 @@ int main(int argc, char** argv) {
     std::printf("u against the error at ZERO + CalStep (all lines, Poisson noise)\n");
     TruthFigures(o, {{"simulator's tests", plain}, {lineLabel, lines}, {asymLabel, asymmetric}},
                  o.seeds, o.firstSeed + 500000);
+    TruthFigures(o, {{"realistic profile", {}, true}}, o.seeds, o.firstSeed + 600000);
   }
   std::fflush(stdout);
   if (o.Wants("width")) {

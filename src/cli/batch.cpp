@@ -191,6 +191,12 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
       ->add_option("--empty-slit", simulate.emptySlit,
                    "Leave this slit without any scan. Default: none.")
       ->type_name("SLIT");
+  simulateCmd->add_flag(
+      "--realistic", simulate.realistic,
+      "A test like a real one: 5 to 9 real lamp lines on the slits real tests scan them on, "
+      "peak counts about theirs, lamp-line errors of 0.025 to 0.09 A, asymmetric scans, 1 to 2 "
+      "times Poisson noise and a misfit of the grating model, drawn from --line-error-seed (or "
+      "the seed); it sets the lines, --line-error, --asymmetry and --noise. Default: off.");
 
   CampaignOptions campaign;
   CLI::App* campaignCmd = AddCampaignCommand(app, campaign);

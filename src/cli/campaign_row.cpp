@@ -102,7 +102,11 @@ void ReadRecord(const json& record, CampaignRow& row) {
   row.ozoneDifference = Number(Member(comparison, "ozoneDifference"));
   row.ozoneZ = Number(Member(comparison, "ozoneZ"));
   const json& significant = Member(comparison, "significant");
-  if (significant.is_boolean()) row.significant = significant.get<bool>() ? "true" : "false";
+  const json& result = Member(comparison, "result");
+  // Cannot be told is neither true nor false: the cell stays empty.
+  const bool untold = result.is_string() && result.get<std::string>() == "cannot be told";
+  if (significant.is_boolean() && !untold)
+    row.significant = significant.get<bool>() ? "true" : "false";
   const json& temperature = Member(record, "temperature");
   row.temperatureLow = Number(Member(temperature, "lowest"));
   row.temperatureHigh = Number(Member(temperature, "highest"));

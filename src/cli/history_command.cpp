@@ -38,6 +38,10 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions& o) {
   AddTestListArguments(*cmd, o.directories, o.nullSeparated,
                        "all of it before the first test runs");
   AddProcessingOptions(*cmd, o.processing);
+  cmd->add_flag(
+      "--quadratic", o.quadratic,
+      "Evaluate every test with a quadratic per slit. Default: the joint cubic fit "
+      "(--cubic is the default here), since the quadratic misses real tests' lines. Default: off.");
   cmd->add_option("--csv", o.csv,
                   "Write one row per test and one per pair to FILE; - is standard output, and "
                   "the table then goes to standard error. Default: none.")
@@ -72,7 +76,10 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
                   ": not with history, which compares each test with the test before it.");
 
   // The processing options are the same for every test: checked once, before any work.
+  if (options.quadratic && options.processing.cubic)
+    return refuse("--quadratic and --cubic: choose one mode.");
   ProcessOptions common = options.processing;
+  common.cubic = !options.quadratic;
   common.directory = ".";
   if (const auto mistake = CheckProcessOptions(common)) return refuse(*mistake);
 

@@ -23,6 +23,9 @@ struct HistoryOptions {
   std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input
   bool nullSeparated = false;            // the list on standard input separated by NUL bytes
   ProcessOptions processing;             // applied to every test
+  // The history evaluates with the cubic mode: the quadratic misses real tests' lines by tenths
+  // of an Angstrom. `--quadratic` asks for the other.
+  bool quadratic = false;
   std::string csv, json;
   std::string plot;  // the pictures, one panel per instrument
   std::string pdf;   // the history report

@@ -36,7 +36,7 @@ std::string Date(const std::optional<ScanDay>& day) {
 // The cells of a test that a pair row leaves empty: from status to constants_file.
 constexpr int kTestCells = 6 + 4 * kSlitCount + 9;
 // The cells of a pair that a test row leaves empty: from earlier_date to constants_changed.
-constexpr int kPairCells = 3 + 3 * kSlitCount + 9;
+constexpr int kPairCells = 3 + 3 * kSlitCount + 10;
 
 std::string TestRow(const HistoryTest& t) {
   std::string line = "test";
@@ -89,19 +89,22 @@ std::string PairRow(const std::vector<HistoryTest>& tests, const HistoryPair& p)
   Number(line, Value(p.years));
   if (p.comparison) {
     const OldConstantsComparison& c = *p.comparison;
-    for (double d : c.difference) Number(line, d);
+    for (const auto& d : c.difference) Number(line, Value(d));
     for (const auto& u : c.combinedU) Number(line, Value(u));
     for (const auto& z : c.z) Number(line, Value(z));
     Number(line, c.chi2);
     line += ',' + std::to_string(c.dof);
     Number(line, Value(c.pValue));
-    Field(line, c.significant ? "true" : "false");
-    Number(line, c.ozoneDifference);
+    // Cannot be told is neither: the cell stays empty and the verdict says why.
+    Field(line, c.kind == VerdictKind::CannotBeTold ? "" : c.significant ? "true" : "false");
+    Field(line, VerdictName(c.kind));
+    Number(line, Value(std::isfinite(c.ozoneDifference) ? std::optional(c.ozoneDifference)
+                                                        : std::nullopt));
     Number(line, Value(c.ozoneU));
     Number(line, Value(c.ozoneZ));
     Number(line, Value(c.totalOzoneChangePercent));
   } else {
-    Blank(line, 3 * kSlitCount + 8);
+    Blank(line, 3 * kSlitCount + 9);
   }
   Field(line, p.constantsChanged ? (*p.constantsChanged ? "true" : "false") : "");
   Blank(line, 2);  // the scan temperatures: the tests' rows hold them
@@ -124,7 +127,7 @@ std::string HistoryCsvHeader() {
   perSlit("difference_slit", "_A");
   perSlit("u_difference_slit", "_A");
   perSlit("z_slit", "");
-  h += ",chi2,dof,p_value,significant,ozone_difference,u_ozone_difference,ozone_z,"
+  h += ",chi2,dof,p_value,significant,verdict,ozone_difference,u_ozone_difference,ozone_z,"
        "total_ozone_change_percent,constants_changed,scan_temperature_low_C,"
        "scan_temperature_high_C\n";
   return h;

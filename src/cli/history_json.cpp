@@ -103,13 +103,26 @@ json DriftJson(const InstrumentHistory& h) {
                      {"u", Optional(s.u)},
                      {"z", Optional(s.z)},
                      {"fitChi2", Optional(s.fitChi2)},
-                     {"fitDof", s.rate ? json(s.fitDof) : json(nullptr)}});
+                     {"fitDof", s.rate ? json(s.fitDof) : json(nullptr)},
+                     {"fitP", Optional(s.fitP)},
+                     {"widened", s.widened}});
   return {{"step", d.step},
           {"slits", slits},
           {"chi2", d.chi2},
           {"dof", d.dof},
           {"pValue", Optional(d.pValue)},
           {"significant", d.significant},
+          {"lineChi2", d.lineChi2},
+          {"lineDof", d.lineDof},
+          {"lineP", Optional(d.lineP)},
+          {"result", DriftKindName(d.kind)},
+          {"jumpBetween",
+           d.jumpAfter ? json::array({h.scale[*d.jumpAfter].label, h.scale[*d.jumpAfter + 1].label})
+                       : json(nullptr)},
+          {"outlyingTest", d.outlier ? json(h.scale[*d.outlier].label) : json(nullptr)},
+          {"explanationChi2", d.explanationP ? json(d.explanationChi2) : json(nullptr)},
+          {"explanationDof", d.explanationP ? json(d.explanationDof) : json(nullptr)},
+          {"explanationP", Optional(d.explanationP)},
           {"verdict", d.verdict}};
 }
 

@@ -4,6 +4,7 @@
 
 #include "scan/stored_scans.h"
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -64,13 +65,17 @@ void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const Hi
     const OldConstantsComparison& c = *p.comparison;
     out += "      differences";
     for (int s = 0; s < kSlitCount; ++s) {
-      out += Format("  %+.3f", c.difference[s]);
+      out += c.difference[s] ? Format("  %+.3f", *c.difference[s]) : std::string("  n/a");
       out += c.z[s] ? Format(" (z %+.1f)", *c.z[s]) : std::string(" (z n/a)");
     }
     out += Format("\n      chi-square %.1f, %d degrees of freedom, ", c.chi2, c.dof);
-    out += c.pValue ? (*c.pValue < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", *c.pValue))
-                    : std::string("p n/a");
-    out += c.significant ? ": differs significantly\n" : ": no significant difference\n";
+    if (!c.reference.empty()) out += c.reference + ", ";
+    out += c.pValue ? PValueText(*c.pValue) : std::string("p n/a");
+    out += std::string(": ") + VerdictName(c.kind);
+    if (c.kind == VerdictKind::CannotBeTold) out += ": " + c.reason;
+    if (c.kind == VerdictKind::NoSignificantDifference && c.detectable)
+      out += Format(" (a change of %.3f A would have been seen)", *c.detectable);
+    out += "\n";
     out += "      ozone sum " + Signed(c.ozoneDifference, "%+.4f") + " (z " +
            Signed(c.ozoneZ, "%+.1f") + "), total ozone " +
            Signed(c.totalOzoneChangePercent, "%+.2f") + " %\n";
@@ -109,9 +114,11 @@ std::string HistoryTable(const std::vector<HistoryTest>& tests, const Instrument
     }
     out += Format(
         "  %+.4f +- %.4f  (z %+.1f, line fit chi-square %.1f with %d degrees of "
-        "freedom)\n",
-        *sd.rate, *sd.u, *sd.z, *sd.fitChi2, sd.fitDof);
+        "freedom%s)\n",
+        *sd.rate, *sd.u, *sd.z, *sd.fitChi2, sd.fitDof,
+        sd.widened ? ", u widened: the line does not fit" : "");
   }
+  out += std::string("  Result: ") + DriftKindName(d.kind) + "\n";
   out += "  " + d.verdict + "\n";
   return out;
 }

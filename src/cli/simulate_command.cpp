@@ -13,6 +13,7 @@
 
 #include "cli/usage_mistakes.h"
 #include "fit/simulator.h"
+#include "fit/simulator_profiles.h"
 #include "platform/paths.h"
 #include "shell/format.h"
 #include "shell/model.h"
@@ -55,6 +56,8 @@ nlohmann::ordered_json TruthJson(const Simulation& sim) {
   j["lineErrorSeed"] = s.lineErrorSeed ? s.lineErrorSeed : s.seed;
   j["scanAsymmetry"] = s.scanAsymmetry;
   j["wavelengthShift"] = s.wavelengthShift;
+  j["modelMisfit"] = s.modelMisfit;
+  if (!s.customLines.empty()) j["profile"] = RealisticProfileDescription(s);
   j["deadTime"] = kSimulatedDeadTime;
   j["darkCounts"] = kSimulatedDarkCounts;
   j["lineBaseWidth"] = kSimulatedLineBase;
@@ -163,6 +166,8 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   if (!options.offsets.empty() && !ParseOffsets(options.offsets, settings.offsets))
     return OptionMistake("--offsets", options.offsets,
                          "expected six comma-separated decimal numbers p0,..,p5.");
+  if (options.realistic)
+    ApplyRealisticProfile(settings, options.lineErrorSeed ? options.lineErrorSeed : options.seed);
   // Offsets beyond the grating model, or settings that put every line off the micrometer.
   try {
     if (PlanSimulation(settings).scans.empty())

@@ -28,6 +28,7 @@ struct SimulateOptions {
   double temperature = 21.0;
   int repeatScan = -1;
   int emptySlit = -1;
+  bool realistic = false;                // the realistic profile (fit/simulator_profiles.h)
 };
 
 // Runs the command; returns the exit status (0 written, 1 an error, 2 bad options).

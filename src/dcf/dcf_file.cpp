@@ -296,6 +296,14 @@ Result<std::string> LoadOldDcf(Model& m, const std::string& path) {
   }
   if (read.cubic) read.cubicFile = FullPath(path);
   std::string besideNote = AttachCubicBeside(path, read);
+  // The covariance of the save, beside its constants: NAME.cov for NAME or NAME.cubic.
+  const std::string base = path.size() > 6 && path.compare(path.size() - 6, 6, ".cubic") == 0
+                               ? path.substr(0, path.size() - 6)
+                               : path;
+  if (auto covariance = OpenText(base + ".cov")) {
+    read.covarianceText = covariance->str();
+    read.covarianceFile = FullPath(base + ".cov");
+  }
   m.oldDcf = read;
   m.controls.OldDCFname.text = FullPath(path);
   m.oldDcfLoaded = true;

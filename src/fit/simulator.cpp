@@ -116,7 +116,9 @@ const std::vector<EmissionLine>& EmissionLines() {
 }
 
 SimulatedInstrument::SimulatedInstrument(const SimulationSettings& settings)
-    : referenceStep_(settings.zero + settings.calStep), shift_(settings.wavelengthShift) {
+    : referenceStep_(settings.zero + settings.calStep),
+      shift_(settings.wavelengthShift),
+      misfit_(settings.modelMisfit) {
   for (int k = 0; k < kSlitCount; ++k) {
     const double arg = (kGratingB - kGratingA + kSlitOffsets[k] + settings.offsets[k]) / kGratingR;
     if (!(std::fabs(arg) < 1.0))
@@ -133,8 +135,13 @@ double SimulatedInstrument::GratingAngle(double step) const {
   return std::asin(d.a0 + d.a1 * sigma + d.a2 * sigma * sigma) - d.phase;
 }
 
+double SimulatedInstrument::Misfit(double step) const {
+  const double x = (step - referenceStep_) / 3000.0, x2 = x * x;
+  return misfit_ * (35 * x2 * x2 - 30 * x2 + 3) / 8;
+}
+
 double SimulatedInstrument::Wavelength(int slit, double step) const {
-  return WavelengthAtGratingAngle(GratingAngle(step), theta_.at(slit)) + shift_;
+  return WavelengthAtGratingAngle(GratingAngle(step), theta_.at(slit)) + shift_ + Misfit(step);
 }
 
 double SimulatedInstrument::StepOfWavelength(int slit, double wavelength) const {
@@ -143,7 +150,11 @@ double SimulatedInstrument::StepOfWavelength(int slit, double wavelength) const 
   const double t = std::asin((wavelength - shift_) / SlitAmplitude(theta)) - SlitPhase(theta);
   const double v = std::sin(t + d.phase);
   const double sigma = (std::sqrt(d.a1 * d.a1 - 4.0 * d.a2 * (d.a0 - v)) - d.a1) / (2.0 * d.a2);
-  return referenceStep_ + sigma;
+  double step = referenceStep_ + sigma;
+  // The model's misfit by Newton's method from the model's step.
+  for (int k = 0; misfit_ != 0.0 && k < 4; ++k)
+    step -= (Wavelength(slit, step) - wavelength) / Dispersion(slit, step);
+  return step;
 }
 
 double SimulatedInstrument::Dispersion(int slit, double step) const {
@@ -170,6 +181,7 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
     if (!custom && !InSet(line, settings.lines)) continue;
     for (int slit = 0; slit < kSlitCount; ++slit) {
       const int error = miss(rng);  // drawn for every pair, so the plan is stable
+      if (!(line.slits >> slit & 1u)) continue;
       const double centre = instrument.StepOfWavelength(slit, line.wavelength + lineError);
       const int expected = static_cast<int>(std::lround(centre)) + error;
       const int first = expected - kSimulatedFirstStepOffset;

@@ -17,6 +17,7 @@ struct EmissionLine {
   double wavelength;
   const char* element;
   double peakCounts;
+  unsigned slits = 0x3f;  // the slits it is scanned on, bit k for slit k
 };
 
 // The mercury, cadmium and zinc lines between 2890 and 3660 Angstrom that the simulator knows.
@@ -50,6 +51,9 @@ struct SimulationSettings {
   // Every slit sees every wavelength this many Angstrom higher than the grating model says: a
   // uniform shift of the wavelength scale, for tests of whether a comparison finds it.
   double wavelengthShift = 0.0;
+  // A smooth departure of the instrument from the grating model, alike on every slit: this many
+  // Angstrom times the fourth Legendre polynomial of (step - ZERO - CalStep) / 3000.
+  double modelMisfit = 0.0;
   // The scan date that the file names and the header carry: lines 1 to 9 on this day of the
   // year, the rest on the next. The names hold the year's last two digits.
   int year = 2024;
@@ -95,6 +99,8 @@ class SimulatedInstrument {
   std::array<double, 6> theta_{};
   double referenceStep_;
   double shift_;
+  double misfit_;
+  double Misfit(double step) const;
 };
 
 struct SimulatedScan {

@@ -71,6 +71,7 @@ Chart WavelengthChangeChart(const InstrumentHistory& h) {
   chart.left.title = "Change since the first test (A)";
   chart.left.format = "0.000";
   chart.right.visible = false;
+  std::vector<Series> extras;
   for (int s = 0; s < kSlitCount; ++s) {
     Series slit;
     slit.name = "Slit" + std::to_string(s);
@@ -79,10 +80,34 @@ Chart WavelengthChangeChart(const InstrumentHistory& h) {
     slit.kind = h.scale.size() == 1 ? SeriesKind::Point : SeriesKind::Line;
     slit.colour = kSlitColours[s];
     slit.penWidth = 2;
-    for (const DriftPoint& p : h.scale)
-      slit.Add(p.year, p.wavelength[s] - h.scale.front().wavelength[s], kSlitColours[s]);
+    const double origin = h.scale.front().wavelength[s];
+    for (const DriftPoint& p : h.scale) {
+      const double change = p.wavelength[s] - origin;
+      slit.Add(p.year, change, kSlitColours[s]);
+      // Each test's +-u as a short bar without a legend entry.
+      const auto& variance = p.covariance[s][s];
+      if (!variance || !(*variance >= 0)) continue;
+      Series bar;
+      bar.name = Format("Slit%dU%zu", s, extras.size());
+      bar.colour = kSlitColours[s];
+      bar.Add(p.year, change - std::sqrt(*variance), kSlitColours[s]);
+      bar.Add(p.year, change + std::sqrt(*variance), kSlitColours[s]);
+      extras.push_back(std::move(bar));
+    }
     chart.series.push_back(std::move(slit));
+    // The fitted drift line over the tests' dates, dashed and without a legend entry.
+    if (h.drift && h.drift->slits[s].rate && h.drift->slits[s].meanYear) {
+      const SlitDrift& d = h.drift->slits[s];
+      Series line;
+      line.name = Format("Slit%dDrift", s);
+      line.colour = kSlitColours[s];
+      line.style = LineStyle::Dashed;
+      for (double year : {years.front(), years.back()})
+        line.Add(year, *d.atMeanYear + *d.rate * (year - *d.meanYear) - origin, kSlitColours[s]);
+      extras.push_back(std::move(line));
+    }
   }
+  for (Series& e : extras) chart.series.push_back(std::move(e));
   return chart;
 }
 

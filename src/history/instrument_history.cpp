@@ -29,7 +29,7 @@ void AddEarlierTest(InstrumentHistoryBuilder& b, std::vector<HistoryTest>& tests
   if (!b.driftError.empty()) return;
   try {
     const CalibrationSide side = CalibrationAtStep(*test.model, *b.step);
-    b.points.push_back({*year, side.wavelength, side.covariance});
+    b.points.push_back({*year, side.wavelength, side.covariance, test.folder});
   } catch (const std::exception& e) {
     b.driftError = e.what();
   }
@@ -49,8 +49,10 @@ InstrumentHistory FinishInstrumentHistory(InstrumentHistoryBuilder& b,
   history.commonStep = b.step;
   history.scale = std::move(b.points);
   if (static_cast<int>(history.scale.size()) < kDriftTests)
-    history.noDrift = Format("a drift needs %d evaluated, dated tests; there %s %zu", kDriftTests,
-                             history.scale.size() == 1 ? "is" : "are", history.scale.size());
+    history.noDrift = Format(
+        "a drift needs %d evaluated, dated tests; there %s %zu, and with so few nothing "
+        "tells a jump from a drift: only the pairs are judged",
+        kDriftTests, history.scale.size() == 1 ? "is" : "are", history.scale.size());
   else
     history.drift = FitDrift(history.scale, *b.step);
   return history;

@@ -21,13 +21,10 @@ struct InstrumentHistory {
   // the points of the drift and of the wavelength-change chart.
   std::optional<int> commonStep;
   std::vector<DriftPoint> scale;
-  // With three or more evaluated, dated tests: every one at the step of the latest of them.
+  // With kDriftTests or more evaluated, dated tests: every one at the step of the latest of them.
   std::optional<Drift> drift;
   std::string noDrift;  // why there is none
 };
-
-// The minimum of evaluated, dated tests for a drift.
-inline constexpr int kDriftTests = 3;
 
 // An instrument's history made from its tests taken latest first, so that only one processed
 // model, that of the test after the one at hand, is kept: the pair needs both, and the drift

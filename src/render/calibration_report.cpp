@@ -226,10 +226,13 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
              .arg(c.oldDate.empty() ? QStringLiteral("-") : Q(c.oldDate),
                   c.oldZero ? QString::asprintf("%g", *c.oldZero) : QStringLiteral("-"),
                   c.oldCalStep ? QString::asprintf("%g", *c.oldCalStep) : QStringLiteral("-"))});
-  facts.push_back({"Old uncertainty",
-                   c.oldUncertaintyKnown
-                       ? QStringLiteral("known: the old test's own fit")
-                       : QStringLiteral("assumed: equal to the new one plus the file's rounding")});
+  facts.push_back(
+      {"Old uncertainty",
+       c.oldUncertaintyKnown
+           ? QStringLiteral("known: the old test's own fit or the covariance saved with the "
+                            "constants")
+           : QStringLiteral("unknown: taken as the new one's and as twice that, plus the file's "
+                            "rounding")});
   pages.Facts(facts);
 
   std::vector<TableRow> rows;
@@ -237,8 +240,9 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
     const SlitComparison& r = cs.slits[slit];
     const bool large = r.z && std::fabs(*r.z) >= 2.0;
     rows.push_back(
-        {{SlitName(slit), Fixed(r.newWavelength, 3), Fixed(r.oldWavelength, 3),
-          QString::asprintf("%+.3f", r.difference), QString::asprintf("%+.2f", r.differenceSteps),
+        {{SlitName(slit), Fixed(r.newWavelength, 3), OrDash(r.oldWavelength, 3),
+          r.difference ? QString::asprintf("%+.3f", *r.difference) : QStringLiteral("-"),
+          r.differenceSteps ? QString::asprintf("%+.2f", *r.differenceSteps) : QStringLiteral("-"),
           OrDash(r.combinedU, 3), r.z ? QString::asprintf("%+.1f", *r.z) : QStringLiteral("-")},
          large ? kAlarm : QColor(Qt::black)});
   }
@@ -263,7 +267,10 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
          c.totalOzoneChangePercent ? QString::asprintf("%+.2f %%", *c.totalOzoneChangePercent)
                                    : QStringLiteral("-")}}});
   pages.Paragraph(QStringLiteral("Joint test of the slits: %1.").arg(Q(cs.chiSquare)));
-  pages.Paragraph(QStringLiteral("Verdict: %1").arg(Q(c.verdict)), c.significant ? kAlarm : kGood);
+  pages.Paragraph(QStringLiteral("Verdict: %1. %2").arg(Q(VerdictName(c.kind)), Q(c.verdict)),
+                  c.kind == VerdictKind::Differs        ? kAlarm
+                  : c.kind == VerdictKind::CannotBeTold ? QColor(Qt::black)
+                                                        : kGood);
   pages.Paragraph(
       QStringLiteral("Same step on both sides, ZERO + CalStep of the new test. Combined u: both "
                      "sides' uncertainties and the old file's rounding; z = (new − old) / "

@@ -21,6 +21,7 @@
 #include "scan/scan_chart.h"
 #include "scan/scan_day.h"
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -141,24 +142,24 @@ ComparisonSummary Compare(const Model& m, const CalibrationUncertainty& u,
   ComparisonSummary c;
   c.figures = *u.comparison;
   const OldConstantsComparison& old = c.figures;
-  c.chiSquare =
-      old.pValue
-          ? Format("chi-square %.1f with %d degrees of freedom, ", old.chi2, old.dof) +
-                (*old.pValue < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", *old.pValue))
-          : std::string("no joint test: no slit has an uncertainty on both sides");
+  c.chiSquare = old.pValue
+                    ? Format("chi-square %.1f with %d degrees of freedom, ", old.chi2, old.dof) +
+                          old.reference + ", " + PValueText(*old.pValue)
+                    : std::string("no joint test: no slit has an uncertainty on both sides");
   const int correction = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
     SlitComparison& r = c.slits[slit];
     r.newWavelength = u.slits[slit].wavelength;
     r.oldWavelength = old.oldWavelength[slit];
     r.difference = old.difference[slit];
-    r.differenceSteps = DifferenceInSteps(m, slit, u.step, r.difference).value_or(0.0);
+    if (r.difference) r.differenceSteps = DifferenceInSteps(m, slit, u.step, *r.difference);
     r.combinedU = old.combinedU[slit];
     r.z = old.z[slit];
+    if (!r.difference) continue;  // not fitted on a side: no curve either
 
     ComparisonCurve& curve = c.curves[slit];
     curve.stepWavelength = r.newWavelength;
-    curve.stepDifference = r.differenceSteps;
+    curve.stepDifference = r.differenceSteps.value_or(0.0);
     int first = u.step, last = u.step;
     for (const ReportLine& line : lines[slit]) {
       const int step = static_cast<int>(std::lround(line.centre)) + correction;

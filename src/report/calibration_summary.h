@@ -78,10 +78,11 @@ struct NewCalibration {
 // the representations the comparison took.
 struct SlitComparison {
   double newWavelength = 0;
-  double oldWavelength = 0;
-  double difference = 0;            // new - old, Angstrom
-  double differenceSteps = 0;       // the same in steps of the new dispersion at that step
-  std::optional<double> combinedU;  // of the difference: both sides and the file's rounding
+  // Empty where the slit was not fitted on a side.
+  std::optional<double> oldWavelength;
+  std::optional<double> difference;       // new - old, Angstrom
+  std::optional<double> differenceSteps;  // the same in steps of the new dispersion at that step
+  std::optional<double> combinedU;        // of the difference: both sides and the file's rounding
   std::optional<double> z;
 };
 
@@ -99,7 +100,7 @@ struct ComparisonSummary {
   std::array<ComparisonCurve, kSlitCount> curves;
   // The curves as a chart: a line per slit and the table's figures at the ozone step as points.
   Chart chart;
-  std::string chiSquare;  // "chi-square 12.3 with 6 degrees of freedom, p < 0.001"
+  std::string chiSquare;  // "chi-square 12.3 with 6 degrees of freedom, F(6, 23.4), p < 0.001"
 };
 
 // A scan file a load did not store, and why.

@@ -13,6 +13,8 @@
 #include "report/umkehr_constants.h"
 #include "shell/finite_figures.h"
 #include "shell/text_file.h"
+#include "uncertainty/calibration_uncertainty.h"
+#include "uncertainty/covariance_file.h"
 
 namespace gc {
 
@@ -46,6 +48,8 @@ std::vector<OutputFile> PlanFiles(const Model& m) {
       files.push_back({dcf, "", true});
     }
     files.push_back({dcf + ".dwl", "", true});
+    // The fit's covariance, this program's own file beside the instrument's.
+    files.push_back({dcf + ".cov", "", true});
   }
   return files;
 }
@@ -136,7 +140,8 @@ Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_d
     std::size_t next = 2;
     files[next++].text = DcfFileText(m, cubic, settings, positions.umkOffset, today);
     if (cubic) files[next++].text = CubicFileText(m, settings, positions.umkOffset, today);
-    files[next].text = ResolutionFileText(m);
+    files[next++].text = ResolutionFileText(m);
+    files[next].text = CovarianceFileText(SavedCovarianceOf(m));
   }
 
   // A figure that is not a finite number never goes into a file the instrument reads.

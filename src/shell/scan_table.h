@@ -81,6 +81,9 @@ struct DispersionConstants {
   // one): the file rounds every coefficient to it.
   std::array<std::array<double, 4>, kSlitCount> unit{};
   std::string cubicFile;  // the full path of the file the cubic was read from
+  // The covariance file a save wrote beside the constants ("NAME.cov"), as read when the file
+  // was loaded, and its full path; empty when there is none.
+  std::string covarianceText, covarianceFile;
   // The file's trailer: its date line, ZERO and cal step; empty where the file has none.
   std::string date;
   std::optional<double> zero, calStep;

@@ -10,11 +10,13 @@
 #include "absorption/weights.h"
 #include "dcf/dcf_file.h"
 #include "fit/slit_polynomials.h"
+#include "scan/scan_reader.h"
 #include "shell/format.h"
 #include "shell/text_convert.h"
 #include "uncertainty/absorption_slopes.h"
 #include "uncertainty/joint_covariance.h"
 #include "uncertainty/polynomial_covariance.h"
+#include "uncertainty/width_bias.h"
 
 namespace gc {
 
@@ -24,6 +26,7 @@ namespace {
 // step correction) and the wavelength or the resolution.
 struct SlitPoints {
   std::vector<double> u, wavelength, resolution;
+  std::vector<const LineScan*> scans;
 };
 
 SlitPoints SelectedPoints(const Model& m, int slit, int stepCorrection) {
@@ -34,6 +37,7 @@ SlitPoints SelectedPoints(const Model& m, int slit, int stepCorrection) {
     p.u.push_back(0.001 * (static_cast<double>(scan.centre) + stepCorrection));
     p.wavelength.push_back(scan.wavelength);
     p.resolution.push_back(scan.resolution);
+    p.scans.push_back(&scan);
   }
   return p;
 }
@@ -80,6 +84,9 @@ struct WavelengthCovariances {
   std::vector<SlitCovariance> atStep;  // one per requested step
   std::array<std::string, kSlitCount> why;
   std::array<int, kSlitCount> dof{};
+  // The effective degrees of freedom of each slit's variance, and whether the slit was fitted.
+  std::array<double, kSlitCount> effectiveDof{};
+  std::array<bool, kSlitCount> fitted{};
   int jointDof = 0;
   std::string jointWhy;
   double betweenLineSd = 0, withinLineSd = 0;
@@ -93,6 +100,8 @@ WavelengthCovariances QuadraticCovariances(const Model& m, const std::vector<int
     const SlitPoints p = SelectedPoints(m, slit, stepCorrection);
     const PolynomialCovariance c = FitCovariance(p.u, p.wavelength, 3);
     w.dof[slit] = c.dof;
+    w.effectiveDof[slit] = c.dof;
+    w.fitted[slit] = p.u.size() >= 3;
     if (!c.available()) {
       w.why[slit] = c.unavailable;
       continue;
@@ -123,6 +132,8 @@ WavelengthCovariances JointCovariances(const Model& m, const std::vector<int>& s
   w.withinLineSd = std::sqrt(std::max(0.0, j.residualVariance));
   for (int s = 0; s < kSlitCount; ++s) {
     w.dof[s] = j.dof;
+    w.effectiveDof[s] = j.effectiveDof;
+    w.fitted[s] = j.determined[s];
     if (!j.available())
       w.why[s] = j.unavailable;
     else if (!j.determined[s])
@@ -140,6 +151,32 @@ WavelengthCovariances Covariances(const Model& m, const std::vector<int>& steps)
   return m.processedCubic == 1 ? JointCovariances(m, steps) : QuadraticCovariances(m, steps);
 }
 
+// Each selected scan's expected widening by its noise, in Angstrom of its resolution, carried
+// to the step by the straight line the width fit draws: the value at u0 of a line through
+// (u_k, y_k) is sum a_k y_k with a_k = 1 / n + (u0 - mean u)(u_k - mean u) / Suu.
+void WidthBiases(const Model& m, const SlitPoints& p, double u0, SlitUncertainty& s) {
+  const std::size_t n = p.u.size();
+  if (n < 2) return;
+  double mean = 0;
+  for (double u : p.u) mean += u / n;
+  double suu = 0;
+  for (double u : p.u) suu += (u - mean) * (u - mean);
+  double bias = 0, random = 0;
+  const int rows = ScanRowCount(m);
+  for (std::size_t k = 0; k < n; ++k) {
+    const LineScan& scan = *p.scans[k];
+    const WidthBias b = ScanWidthBias(scan, rows);
+    if (!b.available || !(scan.width > 0)) return;
+    const double perStep = p.resolution[k] / scan.width;  // Angstrom per step of this scan
+    const double a = 1.0 / n + (suu > 0 ? (u0 - mean) * (p.u[k] - mean) / suu : 0.0);
+    bias += a * b.steps * perStep;
+    random += a * a * b.random * perStep * b.random * perStep;
+  }
+  s.widthBias = bias;
+  s.widthBiasRandom = std::sqrt(random);
+  s.widthBiasModel = kWidthModelShare * std::fabs(bias);
+}
+
 void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) {
   for (int slit = 0; slit < kSlitCount; ++slit) {
     const SlitPoints p = SelectedPoints(m, slit, stepCorrection);
@@ -150,24 +187,22 @@ void Resolutions(const Model& m, int stepCorrection, CalibrationUncertainty& r) 
       s.uResolution = Root(VarianceAt(c, 0.001 * r.step));
     else
       s.resolutionWhy = c.unavailable;
+    WidthBiases(m, p, 0.001 * r.step, s);
   }
 }
 
-// Counting noise widens the fitted line width: on simulated tests the width at the ozone step
-// exceeds the true one by 1.5, 2.3 and 3 times its standard uncertainty at half, once and three
-// times Poisson noise, on every slit alike. The width the sums use therefore carries a one-sided
-// error that no residual shows; the sums' u carry it as a common width shift of this many
-// standard uncertainties on every slit (added in quadrature).
-inline constexpr double kWidthBiasAllowance = 2.0;
-
 // A weighted sum of the slits' coefficients and its uncertainty from the wavelengths'
-// covariance, the resolutions' variances and the common width shift.
+// covariance and the resolutions' variances. Counting noise widens the fitted line width, a
+// one-sided error no residual shows: the sum is corrected for each slit's expected widening
+// (from its scans' own counts and noise), and its u carries the widening's uncertainty, the
+// noise model's part alike on every slit.
 SumUncertainty WeightedSum(const CalibrationUncertainty& r,
                            const std::array<AbsorptionSlopes, kSlitCount>& slopes,
                            const std::array<double, kSlitCount>& weights) {
   SumUncertainty sum;
   for (int i = 0; i < kSlitCount; ++i) sum.value += weights[i] * slopes[i].value;
-  double variance = 0, widthShift = 0;
+  double variance = 0, widthShift = 0, correction = 0;
+  bool correctable = true;
   for (int i = 0; i < kSlitCount; ++i) {
     if (weights[i] == 0) continue;
     const SlitUncertainty& s = r.slits[i];
@@ -181,13 +216,24 @@ SumUncertainty WeightedSum(const CalibrationUncertainty& r,
     }
     const double gw = weights[i] * slopes[i].perResolution;
     variance += gw * gw * *s.uResolution * *s.uResolution;
-    widthShift += gw * kWidthBiasAllowance * *s.uResolution;
+    if (s.widthBias) {
+      correction += gw * *s.widthBias;
+      widthShift += gw * s.widthBiasModel;
+      variance += gw * gw * s.widthBiasRandom * s.widthBiasRandom;
+    } else {
+      correctable = false;
+    }
     for (int j = 0; j < kSlitCount; ++j) {
       if (weights[j] == 0 || !r.covariance[i][j]) continue;
       variance += weights[i] * slopes[i].perWavelength * *r.covariance[i][j] * weights[j] *
                   slopes[j].perWavelength;
     }
   }
+  if (!correctable) {
+    sum.why = "n/a: a scan's widening by noise could not be estimated";
+    return sum;
+  }
+  sum.corrected = sum.value - correction;
   sum.u = Root(variance + widthShift * widthShift);
   if (!sum.u) sum.why = "n/a: the propagated variance is not finite";
   return sum;
@@ -257,6 +303,8 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
     CalibrationSide old = CalibrationAtStep(*m.oldTest, step);
     old.source = TestDirectory(*m.oldTest);
     old.representation += " of the old test";
+    if (m.oldTest->processedCubic == 0)
+      old.quadraticCaution = !ComputeCalibrationUncertainty(*m.oldTest).cautions.empty();
     return old;
   }
   CalibrationSide old;
@@ -264,6 +312,19 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
   old.source = m.oldDcf.cubic && !m.oldDcf.cubicFile.empty() ? m.oldDcf.cubicFile
                                                              : m.controls.OldDCFname.text;
   old.covariance = fresh.covariance;
+  old.dof = fresh.dof;
+  old.independentSlits = fresh.independentSlits;
+  // The covariance the save wrote beside the constants, when it belongs to the representation
+  // compared (the cubic file's cubic, or a quadratic run's constants) and reaches this step.
+  if (const auto saved = ParseCovarianceFile(m.oldDcf.covarianceText);
+      saved && saved->cubic == m.oldDcf.cubic.has_value()) {
+    if (const auto near = CovarianceNear(*saved, step, kCovarianceReach)) {
+      old.covariance = *near;
+      old.uncertaintyKnown = true;
+      old.dof = saved->dof;
+      old.independentSlits = saved->independent;
+    }
+  }
   for (int s = 0; s < kSlitCount; ++s) {
     old.wavelength[s] = ConstantsWavelength(m.oldDcf, s, step);
     old.rounding[s] = RoundingVariance(m.oldDcf, s, step);
@@ -273,15 +334,42 @@ CalibrationSide OldSide(const Model& m, const CalibrationSide& fresh, int step) 
 
 }  // namespace
 
-CalibrationSide CalibrationAtStep(const Model& m, int step) {
+namespace {
+
+CalibrationSide SideOf(const Model& m, const WavelengthCovariances& w, std::size_t k, int step) {
   CalibrationSide side;
   side.representation = m.processedCubic == 1 ? "cubic fit" : "quadratic fit";
   side.uncertaintyKnown = true;
-  const WavelengthCovariances w = Covariances(m, {step});
-  side.covariance = w.atStep[0];
-  for (int s = 0; s < kSlitCount; ++s)
+  side.independentSlits = m.processedCubic != 1;
+  side.covariance = w.atStep[k];
+  side.dof = w.effectiveDof;
+  side.fitted = w.fitted;
+  for (int s = 0; s < kSlitCount; ++s) {
     side.wavelength[s] = WavelengthAtStep(m.polynomials, step, s, CoefficientSet::Dispersion);
+    side.stepWidth[s] =
+        std::fabs(WavelengthAtStep(m.polynomials, step + 1, s, CoefficientSet::Dispersion) -
+                  side.wavelength[s]);
+  }
   return side;
+}
+
+}  // namespace
+
+CalibrationSide CalibrationAtStep(const Model& m, int step) {
+  return SideOf(m, Covariances(m, {step}), 0, step);
+}
+
+SavedCovariance SavedCovarianceOf(const Model& m) {
+  SavedCovariance saved;
+  saved.cubic = m.processedCubic == 1;
+  saved.independent = !saved.cubic;
+  std::vector<int> steps;
+  for (const CandidateUncertainty& c : CandidateSteps(m, StepCorrection(m)))
+    steps.push_back(c.step);
+  const WavelengthCovariances w = Covariances(m, steps);
+  saved.dof = w.effectiveDof;
+  for (std::size_t k = 0; k < steps.size(); ++k) saved.steps.emplace_back(steps[k], w.atStep[k]);
+  return saved;
 }
 
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
@@ -299,6 +387,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   std::vector<int> steps{r.step};
   for (const CandidateUncertainty& c : r.candidates) steps.push_back(c.step);
   const WavelengthCovariances w = Covariances(m, steps);
+  CalibrationSide fresh = SideOf(m, w, 0, r.step);
   r.covariance = w.atStep[0];
   r.jointDof = w.jointDof;
   r.jointWhy = w.jointWhy;
@@ -342,6 +431,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   if (m.fitIncomplete)
     for (SumUncertainty* sum : {&r.ozone, &r.so2, &r.ozoneInSo2}) {
       sum->u.reset();
+      sum->corrected.reset();
       sum->why = "n/a: a slit was skipped, the run has no absorption summary";
     }
   if (m.absorption) {
@@ -350,6 +440,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
       if (m.absorption->notComputed[k]) {
         sums[k]->computed = false;
         sums[k]->u.reset();
+        sums[k]->corrected.reset();
         sums[k]->why = "(a slit lies beyond the cross-section table)";
       }
   }
@@ -366,11 +457,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
   r.cautions = Cautions(m, r);
 
   if (m.oldTest || m.oldDcfLoaded) {
-    CalibrationSide fresh;
-    fresh.representation = r.cubic ? "cubic fit" : "quadratic fit";
-    fresh.uncertaintyKnown = true;
-    fresh.covariance = r.covariance;
-    for (int s = 0; s < kSlitCount; ++s) fresh.wavelength[s] = r.slits[s].wavelength;
+    fresh.quadraticCaution = !r.cubic && !r.cautions.empty();
     OzoneSumModel sum;
     sum.available = r.ozone.computed && !m.fitIncomplete;
     sum.value = r.ozone.value;

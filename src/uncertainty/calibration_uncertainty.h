@@ -7,6 +7,7 @@
 
 #include "shell/model.h"
 #include "uncertainty/calibration_comparison.h"
+#include "uncertainty/covariance_file.h"
 
 // How certain the calibration of the last processing run is: the standard uncertainty of every
 // slit's wavelength and line width at the ozone step, their propagation to the ozone and SO2
@@ -24,11 +25,19 @@ struct SlitUncertainty {
   std::string resolutionWhy;
   int dof = 0;  // of the slit's wavelength fit (the joint fit's in the cubic mode)
   int resolutionDof = 0;
+  // The expected widening of the resolution at the step by the scans' noise (Angstrom), its
+  // part that varies from scan to scan and its part that rests on the noise model (common to
+  // all slits); none when a scan's widening could not be estimated.
+  std::optional<double> widthBias;
+  double widthBiasRandom = 0, widthBiasModel = 0;
 };
 
 struct SumUncertainty {
   bool computed = true;  // false: a slit lies beyond the cross-section table, the sum is n/a
   double value = 0;
+  // The sum with each slit's width corrected for its scans' expected widening by noise; u is
+  // the uncertainty of this figure. None where a scan's widening could not be estimated.
+  std::optional<double> corrected;
   std::optional<double> u;
   std::string why;  // why there is no u
 };
@@ -72,5 +81,14 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m);
 // The six wavelengths of a processed model's calibration at `step` and their covariance, as one
 // side of a comparison: "quadratic fit" or "cubic fit" by the mode of its last run.
 CalibrationSide CalibrationAtStep(const Model& m, int step);
+
+// The covariance of a processed model's calibration at the candidate cal steps of its report, as
+// a save writes it beside the constants.
+SavedCovariance SavedCovarianceOf(const Model& m);
+
+// How far (steps) the step of a comparison may lie from the nearest step of a saved covariance
+// for that covariance to stand for the old side's: the wavelengths' u change by far less than
+// they are over such a distance.
+inline constexpr int kCovarianceReach = 100;
 
 }  // namespace gc

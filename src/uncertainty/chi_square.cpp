@@ -3,9 +3,11 @@
 #include <Eigen/Eigenvalues>
 #include <cmath>
 
+#include "shell/format.h"
+
 namespace gc {
 
-ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s) {
+ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s, double notSeen) {
   const int n = static_cast<int>(d.size());
   ChiSquare result;
   if (n == 0 || s.size() != std::size_t(n) * n) return result;
@@ -18,12 +20,18 @@ ChiSquare ChiSquareOf(const std::vector<double>& d, const std::vector<double>& s
   const double largest = values.maxCoeff();
   if (!(largest > 0)) return result;
   Eigen::Map<const Eigen::VectorXd> difference(d.data(), n);
-  const Eigen::VectorXd projected = solver.eigenvectors().transpose() * difference;
+  const Eigen::MatrixXd& vectors = solver.eigenvectors();
+  const Eigen::VectorXd projected = vectors.transpose() * difference;
+  Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(n, n);
   for (int k = 0; k < n; ++k) {
-    if (!(values(k) > 1e-12 * largest)) continue;
+    if (!(values(k) > notSeen * largest)) continue;
     result.value += projected(k) * projected(k) / values(k);
+    inverse += vectors.col(k) * vectors.col(k).transpose() / values(k);
     ++result.dof;
   }
+  result.inverse.resize(std::size_t(n) * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) result.inverse[std::size_t(i) * n + j] = inverse(i, j);
   return result;
 }
 
@@ -48,6 +56,10 @@ double ChiSquareSurvival(double x, int dof) {
     sum += term;
   }
   return std::erfc(std::sqrt(h)) + std::exp(-h) * sum;
+}
+
+std::string PValueText(double p) {
+  return p < 0.001 ? std::string("p < 0.001") : Format("p = %.3f", p);
 }
 
 }  // namespace gc

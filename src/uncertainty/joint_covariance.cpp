@@ -5,6 +5,7 @@
 
 #include "fit/least_squares.h"
 #include "shell/format.h"
+#include "uncertainty/joint_test.h"
 
 namespace gc {
 
@@ -101,6 +102,9 @@ LineGroups GroupByLine(const std::vector<LineRow>& rows, const DesignMatrix& jac
 struct VarianceComponents {
   double within = 0;   // sigma^2, in the residuals' unit squared
   double between = 0;  // tau^2
+  // The lines' share of the residuals: (tr W)^2 / |W|^2, the effective number of independent
+  // line sums the fit leaves, and so about the degrees of freedom of tau^2.
+  double betweenDof = 0;
 };
 
 // Method of moments on two quadratic forms of the residuals e = M y (M = I - J N J^T, N the
@@ -109,7 +113,10 @@ struct VarianceComponents {
 // slits. With V = sigma^2 I + tau^2 Z Z^T and W = Z^T M Z (lines x lines):
 //   E q1 = sigma^2 tr M + tau^2 tr W,   E q2 = sigma^2 (tr W - tr M) + tau^2 (|W|^2 - tr W).
 // A negative tau^2 means the lines share nothing beyond chance: then tau^2 = 0 and
-// sigma^2 = q1 / tr M, the usual residual variance.
+// sigma^2 = q1 / tr M, the usual residual variance. With few lines the split rests on a handful
+// of line sums and can put everything into tau^2; sigma^2 is then held at no less than the usual
+// residual variance divided by the number of lines, so that no direction of the covariance
+// rests on a component estimated as nothing.
 VarianceComponents EstimateComponents(const LineGroups& groups, const std::vector<double>& normal,
                                       double q1, int dof) {
   const std::size_t lines = groups.counts.size();
@@ -127,14 +134,20 @@ VarianceComponents EstimateComponents(const LineGroups& groups, const std::vecto
       if (g == h) traceW += w;
     }
   }
-  const VarianceComponents plain{q1 / dof, 0.0};
+  const VarianceComponents plain{q1 / dof, 0.0, 0.0};
   const double a11 = dof, a12 = traceW, a21 = traceW - dof, a22 = squaresW - traceW;
   const double determinant = a11 * a22 - a12 * a21;
   if (!(std::fabs(determinant) > 1e-9 * std::fabs(a11 * a22)) || !std::isfinite(determinant))
     return plain;
-  VarianceComponents c{(q1 * a22 - a12 * q2) / determinant, (a11 * q2 - a21 * q1) / determinant};
+  VarianceComponents c{(q1 * a22 - a12 * q2) / determinant, (a11 * q2 - a21 * q1) / determinant,
+                       squaresW > 0 ? traceW * traceW / squaresW : 0.0};
   if (!(c.between > 0)) return plain;
-  if (c.within < 0) c = {0.0, q1 / a12};
+  const double floor = plain.within / static_cast<double>(std::max<std::size_t>(lines, 1));
+  if (c.within < floor) {
+    // The floor's share of q1 leaves the rest to the lines: q1 = sigma^2 tr M + tau^2 tr W.
+    c.within = floor;
+    c.between = std::max(0.0, (q1 - floor * dof) / a12);
+  }
   return c;
 }
 
@@ -333,6 +346,25 @@ JointCovariance JointWavelengthCovariance(
     result.robustScale = std::max(1.0, median);
     for (double& v : parameterCovariance) v *= result.robustScale;
   }
+
+  // Satterthwaite over the two components, each slit's variance at the first step summed.
+  result.effectiveDof = result.dof;
+  if (components.between > 0) {
+    const VarianceComponents withinOnly{components.within, 0.0, 0.0};
+    const SlitMatrix within = SlitCovarianceAt(
+        state, columns, ParameterCovariance(groups, normal, withinOnly, parameters), steps.at(0));
+    double a = 0, total = 0;
+    for (int s = 0; s < kSlitCount; ++s) {
+      a += within[s][s];
+      total += model[s][s];
+    }
+    const double betweenDof = std::max(1.0, components.betweenDof);
+    result.effectiveDof = SatterthwaiteDof({a, std::max(0.0, total - a)},
+                                           {std::max(1.0, result.dof - betweenDof), betweenDof});
+  }
+  if (result.robustScale > 1)
+    result.effectiveDof =
+        std::min(result.effectiveDof, static_cast<double>(groups.members.size()) - 1);
   for (double step : steps)
     result.covariance.push_back(SlitCovarianceAt(state, columns, parameterCovariance, step));
   return result;

@@ -28,6 +28,10 @@ struct JointCovariance {
   int dof = 0;                     // points - parameters
   double residualVariance = 0;     // sigma^2, Angstrom^2
   double betweenLineVariance = 0;  // tau^2, Angstrom^2
+  // The degrees of freedom the covariance rests on (Satterthwaite over the two components at the
+  // first step: the within-line part has the residuals' less the lines', the shared part about
+  // as many as the lines that the fit leaves free).
+  double effectiveDof = 0;
   // The factor (1 or more) by which the covariance was scaled to the cluster-robust figure.
   double robustScale = 1;
   int referenceSlit = -1;

@@ -1,5 +1,7 @@
 #include "uncertainty/uncertainty_json.h"
 
+#include <cmath>
+
 namespace gc {
 
 namespace {
@@ -28,27 +30,40 @@ json ComparisonJson(const OldConstantsComparison& c) {
           {"oldSource", c.oldSource},
           {"oldFile", oldFile},
           {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
-          {"oldWavelengths", c.oldWavelength},
-          {"differences", c.difference},
+          {"oldWavelengths", OptionalArray(c.oldWavelength)},
+          {"differences", OptionalArray(c.difference)},
           {"combinedUncertainties", OptionalArray(c.combinedU)},
           {"roundingUncertainties", OptionalArray(c.roundingU)},
           {"z", OptionalArray(c.z)},
           {"chi2", c.chi2},
           {"dof", c.dof},
+          {"reference", c.reference.empty() ? json(nullptr) : json(c.reference)},
+          {"referenceDof",
+           std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof) : json(nullptr)},
           {"pValue", Optional(c.pValue)},
-          {"oldOzone", c.oldOzone},
-          {"ozoneDifference", c.ozoneDifference},
+          {"pValueOldUTwice", c.twiceOld ? Optional(c.twiceOld->pValue) : json(nullptr)},
+          {"numericallyUnsound", c.numericallyUnsound},
+          {"detectableChange", Optional(c.detectable)},
+          {"detectableChangeSteps", Optional(c.detectableSteps)},
+          {"detectableTotalOzonePercent", Optional(c.detectableOzonePercent)},
+          {"oldOzone", std::isfinite(c.oldOzone) ? json(c.oldOzone) : json(nullptr)},
+          {"ozoneDifference",
+           std::isfinite(c.ozoneDifference) ? json(c.ozoneDifference) : json(nullptr)},
           {"ozoneUncertainty", Optional(c.ozoneU)},
           {"ozoneZ", Optional(c.ozoneZ)},
           {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
           {"significant", c.significant},
+          {"result", VerdictName(c.kind)},
+          {"reason", c.reason.empty() ? json(nullptr) : json(c.reason)},
           {"verdict", c.verdict}};
 }
 
 json UncertaintyJson(const CalibrationUncertainty& u) {
   json dof = json::array(), wavelengths = json::array(), resolutions = json::array(),
        resolutionDof = json::array(), covariance = json::array();
+  json widening = json::array();
   for (const SlitUncertainty& s : u.slits) {
+    widening.push_back(Optional(s.widthBias));
     dof.push_back(s.u ? json(s.dof) : json(nullptr));
     wavelengths.push_back(Optional(s.u));
     resolutions.push_back(Optional(s.uResolution));
@@ -75,6 +90,10 @@ json UncertaintyJson(const CalibrationUncertainty& u) {
         {"ozone", Optional(u.ozone.u)},
         {"so2", Optional(u.so2.u)},
         {"ozoneInSo2", Optional(u.ozoneInSo2.u)},
+        {"ozoneCorrected", Optional(u.ozone.corrected)},
+        {"so2Corrected", Optional(u.so2.corrected)},
+        {"ozoneInSo2Corrected", Optional(u.ozoneInSo2.corrected)},
+        {"resolutionWidening", widening},
         {"candidateCalSteps", candidates},
         {"betweenLineSd", u.cubic && u.jointWhy.empty() ? json(u.betweenLineSd) : json(nullptr)},
         {"withinLineSd", u.cubic && u.jointWhy.empty() ? json(u.withinLineSd) : json(nullptr)},

@@ -6,6 +6,7 @@
 
 #include "scan/stored_scans.h"
 #include "shell/format.h"
+#include "uncertainty/chi_square.h"
 
 namespace gc {
 
@@ -17,9 +18,12 @@ std::string ValueWithU(double value, const std::optional<double>& u, const std::
   return u ? text + " +- " + Format(format, *u) : text + " " + why;
 }
 
+// "Ozone 0.3413, width-corrected 0.3420 +- 0.0015": u belongs to the corrected sum.
 std::string SumText(const char* name, const SumUncertainty& s) {
   if (!s.computed) return std::string(name) + " n/a " + s.why;
-  return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
+  if (!s.corrected) return std::string(name) + " " + ValueWithU(s.value, s.u, s.why, "%.4f");
+  return std::string(name) + Format(" %.4f, width-corrected ", s.value) +
+         ValueWithU(*s.corrected, s.u, s.why, "%.4f");
 }
 
 std::string OptionalText(const std::optional<double>& v, const char* format) {
@@ -98,14 +102,24 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
       lines.push_back("Old file: " + (c.oldDate.empty() ? std::string("no date") : c.oldDate) +
                       (c.oldZero ? Format(", ZERO %g", *c.oldZero) : std::string()) +
                       (c.oldCalStep ? Format(", CalStep %g", *c.oldCalStep) : std::string()));
-    lines.push_back(c.oldUncertaintyKnown
-                        ? std::string("Old uncertainty: known (the old test's own fit)")
-                        : std::string("Old uncertainty: assumed equal to the new one plus the "
-                                      "file's rounding"));
+    lines.push_back(
+        c.oldUncertaintyKnown
+            ? "Old uncertainty: known (" +
+                  std::string(c.oldRepresentation.find("old test") != std::string::npos
+                                  ? "the old test's own fit"
+                                  : "the covariance saved with the constants") +
+                  ")"
+            : "Old uncertainty: unknown, taken as the new one's and as twice that, plus the "
+              "file's rounding" +
+                  (c.twiceOld && c.twiceOld->pValue && c.pValue
+                       ? " (" + PValueText(*c.pValue) + " and " + PValueText(*c.twiceOld->pValue) +
+                             ")"
+                       : std::string()));
     for (int s = 0; s < kSlitCount; ++s)
-      lines.push_back(
-          Format("Slit %d  old %.3f  new - old %+.3f  u ", s, c.oldWavelength[s], c.difference[s]) +
-          OptionalText(c.combinedU[s], "%.3f") + "  z " + OptionalText(c.z[s], "%+.1f"));
+      lines.push_back(Format("Slit %d  old ", s) + OptionalText(c.oldWavelength[s], "%.3f") +
+                      "  new - old " + OptionalText(c.difference[s], "%+.3f") + "  u " +
+                      OptionalText(c.combinedU[s], "%.3f") + "  z " +
+                      OptionalText(c.z[s], "%+.1f"));
     if (std::isfinite(c.oldOzone))
       lines.push_back(
           Format("Ozone  old %.4f  new - old %+.4f  u ", c.oldOzone, c.ozoneDifference) +
@@ -113,6 +127,7 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
           "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
     else
       lines.push_back("Ozone  n/a (the new ozone sum could not be computed)");
+    lines.push_back(std::string("Verdict: ") + VerdictName(c.kind));
     lines.push_back(c.verdict);
   }
   return lines;

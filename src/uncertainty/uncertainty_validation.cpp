@@ -7,6 +7,7 @@
 
 #include "absorption/slit_function.h"
 #include "absorption/weights.h"
+#include "fit/simulator_profiles.h"
 #include "process/processing_driver.h"
 #include "scan/file_browser.h"
 #include "shell/model.h"
@@ -66,6 +67,7 @@ ValidationFigures ValidateUncertainty(const ValidationSettings& settings) {
     simulation.lines = settings.lines;
     simulation.lineWavelengthError = settings.lineWavelengthError;
     simulation.scanAsymmetry = settings.scanAsymmetry;
+    if (settings.realistic) ApplyRealisticProfile(simulation, simulation.seed);
     const fs::path dir = fs::path(settings.workDirectory) / ("seed" + std::to_string(k));
     fs::remove_all(dir);
     try {
@@ -90,8 +92,10 @@ ValidationFigures ValidateUncertainty(const ValidationSettings& settings) {
           error[s].Add(u.slits[s].wavelength - truth.second[s]);
         }
         ozonePredicted.Add(*u.ozone.u);
-        ozone.Add(u.ozone.value);
-        ozoneError.Add(u.ozone.value - TrueOzoneSum(truth.second));
+        // The sum the stated u belongs to: corrected for the widths' widening by noise.
+        const double sum = u.ozone.corrected.value_or(u.ozone.value);
+        ozone.Add(sum);
+        ozoneError.Add(sum - TrueOzoneSum(truth.second));
         dof.Add(u.slits[3].dof);
       }
     } catch (const std::exception&) {

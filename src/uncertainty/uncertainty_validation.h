@@ -22,6 +22,8 @@ struct ValidationSettings {
   double noise = 1.0;
   double lineWavelengthError = 0.0;  // the simulator's imperfections, 0 for none
   double scanAsymmetry = 0.0;
+  // Each test drawn from the realistic profile (its own instrument per seed) instead.
+  bool realistic = false;
   // The simulated tests are written below this directory, one at a time, and removed again.
   std::string workDirectory;
 };

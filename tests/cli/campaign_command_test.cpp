@@ -218,9 +218,10 @@ TEST(Campaign, EachTestIsComparedWithTheOldConstantsOfItsInstrument) {
     return csv[row][static_cast<std::size_t>(std::find(csv[0].begin(), csv[0].end(), name) -
                                              csv[0].begin())];
   };
-  // The same test against its own constants: no difference to speak of.
+  // The same test against its own constants: no difference to speak of, and the quadratic run
+  // of a real test cannot tell one (its quality line is at caution): neither true nor false.
   EXPECT_NEAR(std::stod(field(1, "old_ozone_sum")), std::stod(field(1, "ozone_sum")), 1e-3);
-  EXPECT_EQ(field(1, "significant"), "false");
+  EXPECT_EQ(field(1, "significant"), "");
   EXPECT_FALSE(field(1, "u_ozone_sum").empty());
   EXPECT_EQ(field(1, "warnings"), "0");
   // Instrument 214 has no constants there: it runs without them and says so.

@@ -108,10 +108,14 @@ TEST(History, FindsAKnownShiftAndAKnownDriftOfInterleavedInstruments) {
       EXPECT_NEAR(c["differences"][s].get<double>(), made,
                   4 * c["combinedUncertainties"][s].get<double>())
           << "pair " << p << " slit " << s;
-    EXPECT_EQ(c["representation"]["old"], "quadratic fit of the old test");
+    // The history evaluates with the cubic mode unless --quadratic is given.
+    EXPECT_EQ(c["representation"]["old"], "cubic fit of the old test");
     EXPECT_TRUE(a["pairs"][p]["constantsChanged"].is_null());
   }
   EXPECT_NEAR(a["pairs"][1]["years"].get<double>(), 1.0, 0.01);
+  // The step between the second and the third test explains the scale's history.
+  EXPECT_EQ(a["drift"]["result"], "jump") << a["drift"]["verdict"];
+  EXPECT_EQ(a["drift"]["jumpBetween"], json::array({"a1", "a2"}));
 
   const json& b = h["instruments"][1];
   EXPECT_EQ(b["instrument"], "302");
@@ -119,6 +123,7 @@ TEST(History, FindsAKnownShiftAndAKnownDriftOfInterleavedInstruments) {
   ASSERT_TRUE(drift.is_object());
   EXPECT_EQ(drift["step"], b["tests"][3]["step"]);
   EXPECT_TRUE(drift["significant"]);
+  EXPECT_EQ(drift["result"], "drift") << drift["verdict"];
   for (int s = 0; s < 6; ++s)
     EXPECT_NEAR(drift["slits"][s]["rate"].get<double>(), 0.02,
                 4 * drift["slits"][s]["u"].get<double>())
@@ -127,7 +132,7 @@ TEST(History, FindsAKnownShiftAndAKnownDriftOfInterleavedInstruments) {
   // The table: each instrument's block, the verdicts and the totals.
   EXPECT_NE(r.out.find("== Instrument 301: 4 tests =="), std::string::npos);
   EXPECT_NE(r.out.find("differs significantly"), std::string::npos);
-  EXPECT_NE(r.out.find("The wavelength scale drifts significantly"), std::string::npos);
+  EXPECT_NE(r.out.find("The wavelength scale drifts ("), std::string::npos);
   EXPECT_NE(r.out.find("tests 8, evaluated 8, excluded 0, failed 0, pairs 6"), std::string::npos);
 
   // The CSV: a row per test and per pair, every row as wide as the header.
@@ -193,7 +198,8 @@ TEST(History, ATestWithoutAHeaderIsListedAndLeftOutUnlessTheStepsAreGiven) {
   h = ReadJson(options.json)["instruments"][0];
   EXPECT_EQ(h["tests"][1]["status"], "ok");
   EXPECT_EQ(h["pairs"].size(), 2u);
-  EXPECT_TRUE(h["drift"].is_object());
+  // Three tests: only the pairs are judged.
+  EXPECT_TRUE(h["drift"].is_null());
 
   // The typed values are those of the test without header values only: the others keep their
   // own, whatever is typed.
@@ -250,7 +256,9 @@ TEST(History, OneTestPerInstrumentHasNoPairAndNoDrift) {
     EXPECT_EQ(one["tests"][0]["wavelengths"].size(), 6u);
     EXPECT_TRUE(one["pairs"].empty());
     EXPECT_TRUE(one["drift"].is_null());
-    EXPECT_EQ(one["noDrift"], "a drift needs 3 evaluated, dated tests; there is 1");
+    EXPECT_EQ(one["noDrift"],
+              "a drift needs 4 evaluated, dated tests; there is 1, and with so few nothing "
+              "tells a jump from a drift: only the pairs are judged");
   }
   // With the record on standard output the table goes to the error stream.
   EXPECT_NE(r.err.find("none: fewer than two evaluated tests"), std::string::npos);

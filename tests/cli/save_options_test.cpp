@@ -47,7 +47,7 @@ std::vector<std::string> Lines(const fs::path& file) {
   return lines;
 }
 
-TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
+TEST(SaveOptions, QuadraticRunWritesFiveFilesAndTheRecord) {
   test::TempDir dir;
   ProcessOptions o = Sample();
   o.dcf = (dir.path() / "dcf19108.185").string();
@@ -55,8 +55,8 @@ TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.dwl", "lf19108.185",
-                                      "lf19108.185.dat", "run.json"}));
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cov", "dcf19108.185.dwl",
+                                      "lf19108.185", "lf19108.185.dat", "run.json"}));
   const auto dcf = Lines(dir.path() / "dcf19108.185");
   ASSERT_EQ(dcf.size(), 40u);
   EXPECT_EQ(dcf[37], "1733");  // ZERO and CalStep of the sample's header file
@@ -80,11 +80,11 @@ TEST(SaveOptions, QuadraticRunWritesFourFilesAndTheRecord) {
   const auto record = nlohmann::json::parse(ReadWholeFile(o.json));
   EXPECT_EQ(record["fitPoints"].size(), Lines(dir.path() / "lf19108.185.dat").size());
   EXPECT_EQ(record["umkehr"]["umkOffset"].get<int>(), std::stoi(dcf[39]));
-  EXPECT_EQ(record["savedFiles"].size(), 4u);
+  EXPECT_EQ(record["savedFiles"].size(), 5u);  // and the covariance beside the constants
   EXPECT_EQ(record["operationalBlocks"].size(), 9u);
 }
 
-TEST(SaveOptions, CubicRunWritesFiveFiles) {
+TEST(SaveOptions, CubicRunWritesSixFiles) {
   test::TempDir dir;
   ProcessOptions o = Sample();
   o.cubic = true;
@@ -93,8 +93,8 @@ TEST(SaveOptions, CubicRunWritesFiveFiles) {
   const CommandResult run = Process(o);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cubic", "dcf19108.185.dwl",
-                                      "lf19108.185", "lf19108.185.dat"}));
+            (std::vector<std::string>{"dcf19108.185", "dcf19108.185.cov", "dcf19108.185.cubic",
+                                      "dcf19108.185.dwl", "lf19108.185", "lf19108.185.dat"}));
   EXPECT_EQ(Lines(dir.path() / "dcf19108.185").size(), 40u);
   EXPECT_EQ(Lines(dir.path() / "dcf19108.185.cubic").size(), 52u);
   int blocks = 0;

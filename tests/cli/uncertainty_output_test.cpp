@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -44,9 +45,14 @@ TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
     compare.oldDcf = save.dcf;
     compare.json = (dir.path() / "record.json").string();
     const std::string second = RunProcess(compare);
-    const std::string verdict = "The new calibration does not differ significantly";
+    // Never a difference. The quadratic misses the real test's lines; the cubic's u on this
+    // test would show only a change of some 0.1 A: neither can tell.
+    const std::string verdict = "Verdict: cannot be told\n";
     EXPECT_NE(second.find(verdict), std::string::npos)
         << second.substr(second.find("== Uncertainty =="));
+    EXPECT_NE(second.find(cubic ? "would have been seen, more than 0.05 A"
+                                : "the quadratic fit misses its lines; use the cubic mode"),
+              std::string::npos);
 
     std::ifstream in(compare.json);
     const nlohmann::json record = nlohmann::json::parse(in);
@@ -63,15 +69,28 @@ TEST(UncertaintyOutput, BlockAndRecordAgainstTheRunsOwnConstants) {
     EXPECT_GT(u.at("ozoneInSo2").get<double>(), 0);
     const auto& c = record.at("comparison");
     EXPECT_FALSE(c.at("significant").get<bool>());
+    EXPECT_EQ(c.at("result"), "cannot be told");
     EXPECT_EQ(c.at("z").size(), 6u);
     EXPECT_EQ(c.at("representation").at("new"), cubic ? "cubic fit" : "quadratic fit");
     EXPECT_EQ(c.at("representation").at("old"), cubic ? "cubic file" : "constants file");
-    EXPECT_EQ(c.at("oldUncertainty"), "assumed");
+    // The save wrote its covariance beside the constants: the old side's u is known.
+    EXPECT_EQ(c.at("oldUncertainty"), "known");
+    EXPECT_TRUE(c.at("pValueOldUTwice").is_null());
     EXPECT_EQ(c.at("dof"), 6);
     EXPECT_GT(c.at("pValue").get<double>(), 0.9);
     // The files hold six digits: the run's own wavelengths come back to well under a hundredth
     // of an Angstrom.
     for (const auto& d : c.at("differences")) EXPECT_LT(std::fabs(d.get<double>()), 0.01);
+
+    // Without the covariance file the old u is unknown: the test is made for it equal to the
+    // new one's and twice that.
+    std::filesystem::remove(save.dcf + ".cov");
+    RunProcess(compare);
+    std::ifstream again(compare.json);
+    const nlohmann::json assumed = nlohmann::json::parse(again).at("comparison");
+    EXPECT_EQ(assumed.at("oldUncertainty"), "assumed");
+    EXPECT_GE(assumed.at("pValueOldUTwice").get<double>(), assumed.at("pValue").get<double>());
+    EXPECT_EQ(assumed.at("result"), "cannot be told");
   }
 }
 

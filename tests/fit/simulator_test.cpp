@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "fit/simulator_profiles.h"
 #include "shell/text_file.h"
 #include "support/test_support.h"
 
@@ -209,6 +210,33 @@ TEST(Simulation, RefusesADirectoryThatHoldsFilesAndBadSettings) {
   bad = {};
   bad.lineWavelengthError = -0.01;
   EXPECT_THROW(WriteSimulatedTest((tmp.path() / "z").string(), bad), std::runtime_error);
+}
+
+// The realistic profile draws tests with the real tests' line and scan counts: 5 to 9 lamp lines
+// on 15 to 42 scans; two tests of one instrument share everything but the noise.
+TEST(RealisticProfile, LineAndScanCountsOfRealTests) {
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    SimulationSettings s;
+    s.seed = seed;
+    ApplyRealisticProfile(s, seed);
+    const Simulation sim = PlanSimulation(s);
+    std::set<char> lines;
+    for (const SimulatedScan& scan : sim.scans) lines.insert(scan.lineId);
+    EXPECT_GE(lines.size(), 5u) << seed;
+    EXPECT_LE(lines.size(), 9u) << seed;
+    EXPECT_GE(sim.scans.size(), 15u) << seed;
+    EXPECT_LE(sim.scans.size(), 42u) << seed;
+    EXPECT_GE(s.lineWavelengthError, 0.025);
+    EXPECT_LE(s.lineWavelengthError, 0.09);
+  }
+  SimulationSettings a, b;
+  a.seed = 5;
+  b.seed = 6;
+  ApplyRealisticProfile(a, 77);
+  ApplyRealisticProfile(b, 77);
+  EXPECT_EQ(a.customLines.size(), b.customLines.size());
+  EXPECT_EQ(a.modelMisfit, b.modelMisfit);
+  EXPECT_EQ(a.lineErrorSeed, b.lineErrorSeed);
 }
 
 }  // namespace

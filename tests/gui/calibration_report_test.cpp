@@ -204,14 +204,14 @@ class CalibrationReportTest : public QObject {
     QCOMPARE(text.count(QStringLiteral("-0.250")), gc::kSlitCount);
     QVERIFY(text.contains(QStringLiteral("new quadratic fit against old constants file")));
     QVERIFY(text.contains(QStringLiteral("date -, ZERO -, CalStep -")));
-    QVERIFY(text.contains(QStringLiteral("assumed: equal to the new one")));
+    QVERIFY(text.contains(QStringLiteral("unknown: taken as the new one's and as twice that")));
     // The verdict with the joint test, the combined u and z of each slit and the change of
     // total ozone: the figures of the uncertainty block.
     const gc::CalibrationUncertainty u = gc::ComputeCalibrationUncertainty(*m);
     QVERIFY(u.comparison);
     const gc::OldConstantsComparison& c = *u.comparison;
-    QVERIFY(
-        text.contains(QStringLiteral("Verdict: ") + QString::fromStdString(c.verdict).left(40)));
+    QVERIFY(text.contains(QStringLiteral("Verdict: ") + QString::fromUtf8(gc::VerdictName(c.kind)) +
+                          QStringLiteral(". ") + QString::fromStdString(c.verdict).left(40)));
     QVERIFY(text.contains(
         QString::asprintf("chi-square %.1f with %d degrees of freedom", c.chi2, c.dof)));
     for (int slit = 0; slit < gc::kSlitCount; ++slit)
@@ -276,7 +276,8 @@ class CalibrationReportTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Comparison with the old calibration")));
     QVERIFY(text.contains(QStringLiteral("new cubic fit against old cubic fit of the old test")));
     QVERIFY(text.contains(QStringLiteral("known: the old test's own fit")));
-    QVERIFY(text.contains(QStringLiteral("Verdict: The new calibration")));
+    // The same test: never a difference; at its u only a change above 0.05 A would be seen.
+    QVERIFY(text.contains(QStringLiteral("Verdict: cannot be told. Whether the new calibration")));
     QVERIFY(text.contains(QStringLiteral("Scan files refused")));
     QVERIFY(text.contains(QStringLiteral("wbad.185")));
   }

@@ -78,22 +78,58 @@ TEST(Drift, NoiseAboutAFlatScaleIsRarelySignificant) {
   EXPECT_GT(significant, 0);
 }
 
-// A slit takes part only with three tests that have its uncertainty, on two dates or more.
+// A slit takes part only with four tests that have its uncertainty, on two dates or more.
 TEST(Drift, SlitsWithoutEnoughTestsAreLeftOut) {
   std::vector<DriftPoint> points;
-  for (int i = 0; i < 3; ++i) points.push_back(Point(2000 + i, Scale(0, 0.01, i), 1e-4));
+  for (int i = 0; i < 4; ++i) points.push_back(Point(2000 + i, Scale(0, 0.01, i), 1e-4));
   points[1].covariance[2][2].reset();
   for (int s = 0; s < kSlitCount; ++s) points[1].covariance[2][s].reset();
   const Drift d = FitDrift(points, 2807);
   EXPECT_FALSE(d.slits[2].rate);
-  EXPECT_EQ(d.slits[2].tests, 2);
+  EXPECT_EQ(d.slits[2].tests, 3);
   EXPECT_EQ(d.dof, 5);
 
-  std::vector<DriftPoint> oneDay(3, Point(2000, Scale(0, 0, 0), 1e-4));
+  std::vector<DriftPoint> oneDay(4, Point(2000, Scale(0, 0, 0), 1e-4));
   const Drift flat = FitDrift(oneDay, 2807);
   EXPECT_FALSE(flat.pValue);
   EXPECT_FALSE(flat.significant);
   EXPECT_NE(flat.verdict.find("cannot be told"), std::string::npos);
+}
+
+// Five tests a year apart named by what they show: a steady rate, one step between two tests,
+// one test off the line of the others, and noise about a flat scale. The step and the outlier
+// make the straight line misfit, which widens its rate's u; the step or test that explains the
+// misfit names the result.
+TEST(Drift, TellsADriftFromAJumpAndAnOutlyingTest) {
+  struct Case {
+    const char* name;
+    std::array<double, 5> offset;  // Angstrom on every slit
+    DriftKind kind;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"drift", {0, 0.02, 0.04, 0.06, 0.08}, DriftKind::Drift, "The wavelength scale drifts ("},
+      {"jump", {0, 0, 0.06, 0.06, 0.06}, DriftKind::Jump, "jumps between t1 and t2"},
+      {"outlier", {0, 0, 0.06, 0, 0}, DriftKind::OutlyingTest, "Outlying test t2"},
+      {"flat", {0, 0.001, -0.001, 0.0005, 0}, DriftKind::NoDriftSeen, "No drift seen ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DriftPoint> points;
+    for (int i = 0; i < 5; ++i) {
+      points.push_back(Point(2010 + i, Scale(c.offset[i], 0, 0), 1e-4, 0.3));
+      points.back().label = "t" + std::to_string(i);
+    }
+    const Drift d = FitDrift(points, 2807);
+    EXPECT_EQ(d.kind, c.kind) << d.verdict;
+    EXPECT_NE(d.verdict.find(c.text), std::string::npos) << d.verdict;
+    if (c.kind == DriftKind::Jump || c.kind == DriftKind::OutlyingTest) {
+      // The line misfits: its u is widened by sqrt(chi2 / dof).
+      EXPECT_TRUE(d.slits[0].widened);
+      EXPECT_NEAR(*d.slits[0].u, std::sqrt(*d.slits[0].fitChi2 / d.slits[0].fitDof * 1e-4 / 10.0),
+                  1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(CalibrationSummaryTest, ComparisonChartDrawsTheTablesDifferences) {
     SCOPED_TRACE(slit);
     const SlitComparison& row = s.comparison->slits[slit];
     EXPECT_EQ(row.difference, u.comparison->difference[slit]);
-    EXPECT_NEAR(row.difference, -0.25 - (*u.economisedOffset)[slit], 1e-9);
+    ASSERT_TRUE(row.difference && row.differenceSteps);
+    EXPECT_NEAR(*row.difference, -0.25 - (*u.economisedOffset)[slit], 1e-9);
     EXPECT_EQ(row.z, u.comparison->z[slit]);
     const ComparisonCurve& curve = s.comparison->curves[slit];
     EXPECT_GT(curve.points.size(), 10u);
@@ -101,11 +102,11 @@ TEST(CalibrationSummaryTest, ComparisonChartDrawsTheTablesDifferences) {
     for (const auto& [w, d] : curve.points)
       if (w == row.newWavelength) {
         ++atStep;
-        EXPECT_EQ(d, row.differenceSteps);
+        EXPECT_EQ(d, *row.differenceSteps);
       }
     EXPECT_EQ(atStep, 1);
     // The slit's dispersion is some 0.07 Angstrom a step.
-    EXPECT_NEAR(row.differenceSteps * 0.07, row.difference, 0.2 * std::fabs(row.difference));
+    EXPECT_NEAR(*row.differenceSteps * 0.07, *row.difference, 0.2 * std::fabs(*row.difference));
     // The chart: a line per slit, then the table's figures at the step as points.
     const Chart& chart = s.comparison->chart;
     ASSERT_EQ(chart.series.size(), kSlitCount + 1u);

@@ -52,7 +52,7 @@ void ExpectGolden(const fs::path& actual, const std::string& goldenDir) {
                 << RunCommand("diff -u '" + golden.string() + "' '" + kept.string() + "'");
 }
 
-TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
+TEST(GoldenFiles, QuadraticRunWritesFiveFiles) {
   TempDir dir;
   auto model = QuadraticRun();
   ChooseDcf(*model, dir.path() / "dcf12345.185");
@@ -60,13 +60,13 @@ TEST(GoldenFiles, QuadraticRunWritesFourFiles) {
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.dwl", "lf12345.185",
-                                      "lf12345.185.dat"}));
+            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cov", "dcf12345.185.dwl",
+                                      "lf12345.185", "lf12345.185.dat"}));
   for (const char* name : {"lf12345.185", "lf12345.185.dat", "dcf12345.185", "dcf12345.185.dwl"})
     ExpectGolden(dir.path() / name, "quadratic");
 }
 
-TEST(GoldenFiles, CubicRunWritesFiveFiles) {
+TEST(GoldenFiles, CubicRunWritesSixFiles) {
   TempDir dir;
   auto model = CubicRun();
   ChooseDcf(*model, dir.path() / "dcf12345.185");
@@ -74,8 +74,8 @@ TEST(GoldenFiles, CubicRunWritesFiveFiles) {
   ASSERT_TRUE(SaveClick(*model, op, kSaveDate));
   EXPECT_TRUE(op.warnings.empty());
   EXPECT_EQ(test::DirectoryNames(dir.path()),
-            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cubic", "dcf12345.185.dwl",
-                                      "lf12345.185", "lf12345.185.dat"}));
+            (std::vector<std::string>{"dcf12345.185", "dcf12345.185.cov", "dcf12345.185.cubic",
+                                      "dcf12345.185.dwl", "lf12345.185", "lf12345.185.dat"}));
   for (const char* name :
        {"lf12345.185", "lf12345.185.dat", "dcf12345.185", "dcf12345.185.cubic", "dcf12345.185.dwl"})
     ExpectGolden(dir.path() / name, "cubic");

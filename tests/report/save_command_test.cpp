@@ -62,12 +62,13 @@ TEST(SaveFileNames, FollowTheSaveOrder) {
   m->controls.DCFname.text = "/d/dcf1.185";
   EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat"}));
   m->controls.SaveDCF.checked = true;
-  EXPECT_EQ(SaveFileNames(*m), (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat",
-                                                         "/d/dcf1.185", "/d/dcf1.185.dwl"}));
+  EXPECT_EQ(SaveFileNames(*m),
+            (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat", "/d/dcf1.185",
+                                      "/d/dcf1.185.dwl", "/d/dcf1.185.cov"}));
   m->controls.NewDsp.checked = true;
   EXPECT_EQ(SaveFileNames(*m),
             (std::vector<std::string>{"/d/lf1.185", "/d/lf1.185.dat", "/d/dcf1.185",
-                                      "/d/dcf1.185.cubic", "/d/dcf1.185.dwl"}));
+                                      "/d/dcf1.185.cubic", "/d/dcf1.185.dwl", "/d/dcf1.185.cov"}));
 }
 
 TEST(DcfDialog, OffersTheInstrumentsFilesInTheBrowsersDirectory) {
@@ -143,7 +144,8 @@ TEST(SaveClick, SavingTwiceReplacesTheFiles) {
   const std::string second = ReadWholeFile((dir.path() / "lf1.185").string());
   EXPECT_LT(second.size(), first.size());  // one operational block instead of three
   EXPECT_EQ(test::RegularFilesBelow(dir.path()),
-            (std::vector<std::string>{"dcf1.185", "dcf1.185.dwl", "lf1.185", "lf1.185.dat"}));
+            (std::vector<std::string>{"dcf1.185", "dcf1.185.cov", "dcf1.185.dwl", "lf1.185",
+                                      "lf1.185.dat"}));
 }
 
 // Every file of a save from a model that was never fitted: all coefficients zero, so every
@@ -303,7 +305,7 @@ TEST(SaveClick, ReportOfANameWithoutDcfIsNotTheConstantsFile) {
   ScriptedOperator op;
   EXPECT_TRUE(SaveClick(*m, op, kSaveDate));
   EXPECT_EQ(test::RegularFilesBelow(dir.path()),
-            (std::vector<std::string>{"lf", "lf.dwl", "lflf", "lflf.dat"}));
+            (std::vector<std::string>{"lf", "lf.cov", "lf.dwl", "lflf", "lflf.dat"}));
 }
 
 TEST(SaveClick, ConstantsFileCarriesThreeCoefficientsPerSlit) {

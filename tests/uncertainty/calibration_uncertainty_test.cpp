@@ -11,6 +11,8 @@
 #include "shell/format.h"
 #include "shell/line_grid.h"
 #include "support/test_support.h"
+#include "uncertainty/chi_square.h"
+#include "uncertainty/distributions.h"
 #include "uncertainty/uncertainty_lines.h"
 
 namespace gc {
@@ -123,36 +125,44 @@ TEST(CalibrationUncertainty, VerdictOnOldConstantsShiftedByAKnownAmount) {
   EXPECT_NEAR(same.comparison->ozoneDifference, 0.0, 1e-12);
   EXPECT_FALSE(same.comparison->significant);
   EXPECT_EQ(same.comparison->dof, 6);
+  // The quadratic misses the real test's lines (its quality line is at caution): its comparison
+  // carries no decision.
+  ASSERT_FALSE(same.cautions.empty());
+  EXPECT_EQ(same.comparison->kind, VerdictKind::CannotBeTold);
   EXPECT_EQ(same.comparison->verdict,
-            "The new calibration does not differ significantly from the old one (chi-square 0.0 "
-            "with 6 degrees of freedom, p = 1.000; the old calibration's uncertainty assumed "
-            "equal to the new one's plus the file's rounding).");
+            "Whether the new calibration differs from the old one cannot be told: the quadratic "
+            "fit misses its lines; use the cubic mode.");
 
   // Slit 5 of the old file 6 u higher. The old side's uncertainty is taken as the new one's, so
   // the combined u is sqrt(2) u: z = -6 / sqrt(2) there and 0 elsewhere, and with independent
-  // slits chi-square = z^2 = 18 on 6 degrees of freedom, p = e^-9 (1 + 9 + 81 / 2).
+  // slits chi-square = z^2 = 18 on 6 degrees of freedom. Were the variances known, p would be
+  // e^-9 (1 + 9 + 81 / 2); they rest on slit 5's few residuals, so its z is a Student t and p
+  // is larger: that of the normal score of the same tail.
   ASSERT_TRUE(LoadOldDcf(m, dir.Write("shifted.dcf", DcfText(m.polynomials, 5, 6 * u5))));
   const CalibrationUncertainty shifted = ComputeCalibrationUncertainty(m);
   const OldConstantsComparison& c = *shifted.comparison;
-  EXPECT_NEAR(c.difference[5], -6 * u5, 1e-9);
+  EXPECT_NEAR(*c.difference[5], -6 * u5, 1e-9);
   EXPECT_NEAR(*c.z[5], -6 / std::sqrt(2.0), 1e-6);
   EXPECT_NEAR(*c.combinedU[5], std::sqrt(2.0) * u5, 1e-9);
   EXPECT_NEAR(*c.z[3], 0.0, 1e-6);
   EXPECT_NEAR(c.chi2, 18.0, 1e-6);
-  EXPECT_NEAR(*c.pValue, std::exp(-9.0) * 50.5, 1e-9);
-  EXPECT_TRUE(c.significant);
+  const double t5 = StudentTwoSided(6 / std::sqrt(2.0), fresh.slits[5].dof);
+  const double score = NormalQuantile(t5 / 2);
+  EXPECT_NEAR(*c.pValue, ChiSquareSurvival(score * score, 6), 1e-9);
+  EXPECT_GT(*c.pValue, std::exp(-9.0) * 50.5);
+  // Twice the old u: a larger p still.
+  ASSERT_TRUE(c.twiceOld && c.twiceOld->pValue);
+  EXPECT_GT(*c.twiceOld->pValue, *c.pValue);
+  EXPECT_EQ(c.kind, VerdictKind::CannotBeTold);
   EXPECT_EQ(c.oldRepresentation, "constants file");
   EXPECT_FALSE(c.oldUncertaintyKnown);
   // The ozone sum moves with slit 5's wavelength; so does total ozone, inversely.
   ASSERT_TRUE(c.ozoneZ && c.totalOzoneChangePercent);
   EXPECT_LT(std::fabs(*c.ozoneZ), 6 / std::sqrt(2.0));
   EXPECT_NEAR(*c.totalOzoneChangePercent, (c.oldOzone / shifted.ozone.value - 1) * 100, 1e-12);
-  EXPECT_EQ(c.verdict,
-            "The new calibration differs significantly from the old one (chi-square 18.0 with 6 "
-            "degrees of freedom, p = 0.006; the old calibration's uncertainty assumed equal to "
-            "the new one's plus the file's rounding).");
   const std::vector<std::string> lines = UncertaintyLines(shifted);
   EXPECT_EQ(lines.back(), c.verdict);
+  EXPECT_EQ(lines.at(lines.size() - 2), "Verdict: cannot be told");
 }
 
 // A file keeps each coefficient to its last printed digit; the rounding, uniform over one unit
