@@ -64,6 +64,7 @@ std::optional<std::string> ReadEntry(CampaignInputReader& reader) {
         ended = true;
         break;
       }
+      ++reader.bytes;
       if (Traits::to_char_type(c) == reader.separator) break;
       nul = nul || Traits::to_char_type(c) == '\0';
       entry += Traits::to_char_type(c);
@@ -73,16 +74,16 @@ std::optional<std::string> ReadEntry(CampaignInputReader& reader) {
     ++reader.entry;
     const char* what = reader.separator == '\n' ? "line" : "entry";
     if (reader.separator == '\n' && !entry.empty() && entry.back() == '\r') entry.pop_back();
-    if (entry.size() > longest) {
-      reader.error = "standard input: " + std::string(what) + " " + std::to_string(reader.entry) +
-                     " is longer than the " + std::to_string(longest) +
-                     " bytes a path can hold; the list stops there.";
-      return std::nullopt;
-    }
     if (nul) {
       reader.error = "standard input: line " + std::to_string(reader.entry) +
                      " holds a NUL byte, which no path can; for a list of names separated by "
                      "NUL bytes give -0 (--null). The list stops there.";
+      return std::nullopt;
+    }
+    if (entry.size() > longest) {
+      reader.error = "standard input: " + std::string(what) + " " + std::to_string(reader.entry) +
+                     " is longer than the " + std::to_string(longest) +
+                     " bytes a path can hold; the list stops there.";
       return std::nullopt;
     }
     if (!entry.empty()) return entry;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/line_text.h"
 #include "shell/format.h"
 
 namespace gc {
@@ -26,15 +27,15 @@ std::string Signed(const std::optional<double>& v, const char* format) {
 }
 
 void TestLines(std::string& out, const HistoryTest& t) {
-  out += Format("  %-10s  %-20s  %-8s", Date(t.firstDay).c_str(), t.folder.c_str(),
+  out += Format("  %-10s  %-20s  %-8s", Date(t.firstDay).c_str(), LineText(t.folder).c_str(),
                 HistoryStatusName(t.status));
   if (!t.figures) {
-    out += "  " + t.why + "\n";
+    out += "  " + LineText(t.why) + "\n";
     return;
   }
   const CalibrationUncertainty& f = *t.figures;
   out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s\n", t.mode.c_str(),
-                t.zero.c_str(), t.calStep.c_str(), f.step, f.cautions.empty() ? "ok" : "caution");
+                LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step, f.cautions.empty() ? "ok" : "caution");
   out += "      wavelengths";
   for (const SlitUncertainty& s : f.slits) out += "  " + WithU(s.wavelength, s.u, 3);
   out += "\n      resolutions";
@@ -43,18 +44,18 @@ void TestLines(std::string& out, const HistoryTest& t) {
          WithU(f.ozone.computed ? f.ozone.value : NAN, f.ozone.u, 4) + "  SO2 " +
          WithU(f.so2.computed ? f.so2.value : NAN, f.so2.u, 4) + "  ozone in SO2 " +
          WithU(f.ozoneInSo2.computed ? f.ozoneInSo2.value : NAN, f.ozoneInSo2.u, 4) + "\n";
-  if (t.status == HistoryStatus::Partial) out += "      partial: " + t.why + "\n";
+  if (t.status == HistoryStatus::Partial) out += "      partial: " + LineText(t.why) + "\n";
 }
 
 void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const HistoryPair& p) {
   const HistoryTest& a = tests[p.earlier];
   const HistoryTest& b = tests[p.later];
-  out += Format("  %s %s -> %s %s", Date(a.firstDay).c_str(), a.folder.c_str(),
-                Date(b.firstDay).c_str(), b.folder.c_str());
+  out += Format("  %s %s -> %s %s", Date(a.firstDay).c_str(), LineText(a.folder).c_str(),
+                Date(b.firstDay).c_str(), LineText(b.folder).c_str());
   if (p.years) out += Format("  (%.2f years)", *p.years);
   out += "\n";
   if (!p.comparison) {
-    out += "      not compared: " + p.why + "\n";
+    out += "      not compared: " + LineText(p.why) + "\n";
   } else {
     const OldConstantsComparison& c = *p.comparison;
     out += "      differences";
@@ -80,7 +81,7 @@ void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const Hi
 
 std::string HistoryTable(const std::vector<HistoryTest>& tests, const InstrumentHistory& h) {
   std::string out = "== Instrument " +
-                    (h.instrument.empty() ? std::string("unknown") : h.instrument) +
+                    (h.instrument.empty() ? std::string("unknown") : LineText(h.instrument)) +
                     Format(": %zu test%s ==\n", h.tests.size(), h.tests.size() == 1 ? "" : "s");
   out +=
       "Tests (wavelengths and resolutions in Angstrom at each test's ZERO + CalStep, u in "
@@ -90,7 +91,7 @@ std::string HistoryTable(const std::vector<HistoryTest>& tests, const Instrument
   if (h.pairs.empty()) out += "  none: fewer than two evaluated tests\n";
   for (const HistoryPair& p : h.pairs) PairLines(out, tests, p);
   if (!h.drift) {
-    out += "Drift: none, " + h.noDrift + "\n";
+    out += "Drift: none, " + LineText(h.noDrift) + "\n";
     return out;
   }
   const Drift& d = *h.drift;
@@ -107,7 +108,7 @@ std::string HistoryTable(const std::vector<HistoryTest>& tests, const Instrument
         "freedom)\n",
         *sd.rate, *sd.u, *sd.z, *sd.fitChi2, sd.fitDof);
   }
-  out += "  " + d.verdict + "\n";
+  out += "  " + LineText(d.verdict) + "\n";
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/input_clash.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
 #include "platform/paths.h"
@@ -125,6 +126,14 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
   if (NamesStandardOutput(o.json) && NamesStandardOutput(o.pdf))
     return "--json " + o.json + " and --pdf " + o.pdf +
            ": only one of them can go to standard output.";
+  // No output replaces a file the run reads.
+  const std::vector<OutputPlace> places =
+      PlacesOf({{"--dcf", o.dcf}, {"--json", o.json}, {"--pdf", o.pdf}});
+  if (auto clash = ClashWithFolder(places, o.directory, FolderReads::Scans)) return clash;
+  if (auto clash = ClashWithFile(places, o.oldDcf, "the old constants file (--old-dcf)"))
+    return clash;
+  if (!o.oldTest.empty())
+    if (auto clash = ClashWithFolder(places, o.oldTest, FolderReads::Scans)) return clash;
   return std::nullopt;
 }
 

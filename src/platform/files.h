@@ -72,6 +72,13 @@ bool NamesStandardOutput(const std::string& path);
 // /proc): such a link is written through in place, never replaced.
 bool NamesOpenDescriptor(const std::string& linkTarget);
 
+// Whether the name itself reaches an open descriptor of this process (/dev/fd/N,
+// /proc/self/fd/N): written through in place, as bash's process substitution hands it over.
+bool NamesDescriptorPath(const std::string& path);
+
+// The longest file name, in bytes, that the file system of `directory` takes.
+std::size_t NameLimit(const std::string& directory);
+
 // A new file that did not exist (0666 less the umask), locked by this writer for as long as it is
 // open, so that no sweep of killed saves' temporary files takes it. file_exists when the name is
 // taken.

@@ -93,6 +93,26 @@ bool NamesOpenDescriptor(const std::string& linkTarget) {
   return linkTarget.rfind("/proc/", 0) == 0;
 }
 
+bool NamesDescriptorPath(const std::string& path) {
+  const auto under = [&](const std::string& start) {
+    if (path.rfind(start, 0) != 0 || path.size() == start.size()) return false;
+    return path.find_first_not_of("0123456789", start.size()) == std::string::npos;
+  };
+  if (under("/dev/fd/") || under("/proc/self/fd/") || under("/proc/thread-self/fd/")) return true;
+  // /proc/PID/fd/N
+  if (path.rfind("/proc/", 0) != 0) return false;
+  const auto slash = path.find('/', 6);
+  if (slash == std::string::npos || slash == 6 ||
+      path.find_first_not_of("0123456789", 6) != slash)
+    return false;
+  return under(path.substr(0, slash) + "/fd/");
+}
+
+std::size_t NameLimit(const std::string& directory) {
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   struct stat st;
   node = Node{};

@@ -98,6 +98,15 @@ bool NamesOpenDescriptor(const std::string&) {
   return false;
 }
 
+bool NamesDescriptorPath(const std::string&) {
+  return false;
+}
+
+// NTFS, FAT and ReFS take 255 UTF-16 units; a UTF-8 name of 255 bytes never holds more.
+std::size_t NameLimit(const std::string&) {
+  return 255;
+}
+
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   node = Node{};
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);

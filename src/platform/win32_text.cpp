@@ -35,4 +35,8 @@ std::string TextOf(const std::filesystem::path& path) {
   return Utf8(path.native());
 }
 
+bool DeviceNamesReserved() {
+  return true;
+}
+
 }  // namespace gc::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/scan_day.h"
+
+namespace gc {
+
+struct Model;
+
+// What the commands over many tests learn of one test folder: which folder it is on the disk,
+// the instruments its scans belong to and the days of the scans a load stores. A test is dated
+// by what was loaded, never by a file the load refused or the day filter left out.
+
+// The folder's place on the disk: its device and inode (volume and file index on Windows), with
+// links followed, so that two names of one folder (a link, "./x" and "x", a pattern and a name)
+// are one test.
+struct FolderIdentity {
+  std::uint64_t device = 0, inode = 0;
+  auto operator<=>(const FolderIdentity&) const = default;
+};
+
+// Nothing when the folder cannot be reached.
+std::optional<FolderIdentity> IdentityOfFolder(const std::string& directory);
+
+// The folders of a list taken so far, so that one listed again under another name (a link, a
+// pattern, the same name twice) is taken once.
+struct TakenFolders {
+  std::map<FolderIdentity, std::string> first;  // the folder -> the name it was taken under
+};
+
+// Takes the folder `directory`: empty when it is new (or cannot be reached, so its run will say
+// why), else the note that it is the one taken before: "the same test folder as t0; taken once".
+std::string TakeFolder(TakenFolders& taken, const std::string& directory);
+
+struct TestFolderFacts {
+  std::optional<ScanDay> firstDay, lastDay;  // of the stored scans whose names carry a day
+  // The extensions of the stored scans, letter case ignored, ascending: the instruments.
+  std::vector<std::string> instruments;
+};
+
+// The facts of a load: the scans it stored are the model's file names.
+TestFolderFacts FactsOfLoad(const Model& m);
+
+// Lists `directory` in the file list as a run does, with the day filter of `day` (--day: the day
+// of the year as typed; empty for none).
+void ListTestFolder(Model& m, const std::string& directory, const std::string& day);
+
+// Loads the folder's scans as a run with the day filter `day` would, without processing them,
+// and gives the facts of that load.
+TestFolderFacts LearnTestFolder(const std::string& directory, const std::string& day);
+
+// Why a folder whose stored scans belong to several instruments is no test of any of them
+// ("its scans belong to two instruments, 501 and 502"); empty for one instrument or none.
+std::string MixedInstruments(const TestFolderFacts& facts);
+
+}  // namespace gc
