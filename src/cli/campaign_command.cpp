@@ -193,6 +193,11 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   }
   if (early.empty())
     return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
+  // The tables' directories exist (after the claims, which say more of a name taken twice).
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json}})
+    if (!path->empty() && *path != "-")
+      if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
 
   // A table may go to standard output ("-"); the summary lines then go to the error stream.
   std::ostream& lines = csvOut || jsonOut ? err : out;

@@ -86,8 +86,9 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
                                 "the extension gives the picture's format: .png, .svg or .pdf "
                                 "(also .bmp)."));
   for (const auto& [option, path] :
-       {std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
-    if (!path->empty())
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json},
+        std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (!path->empty() && *path != "-")
       if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
   // One output at most on standard output; the table then goes to the error stream.
   std::vector<std::string> toStandardOutput;

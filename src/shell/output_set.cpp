@@ -242,6 +242,13 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
 
   const ResolvedTarget& target = output->target;
   if (target.kind == TargetKind::Replace) {
+    // A name its file system cannot hold fails now, before any file of the set is replaced.
+    if (platform::TextOf(platform::PathOf(target.path).filename()).size() >
+        platform::NameLimit(DirectoryOf(target.path)))
+      throw Error(ErrorKind::File,
+                  "Cannot create the file " + target.path + ": " +
+                      std::make_error_code(std::errc::filename_too_long).message(),
+                  path);
     thread_local std::mt19937 random(std::random_device{}());
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::error_code error = std::make_error_code(std::errc::file_exists);
