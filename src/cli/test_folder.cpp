@@ -27,19 +27,18 @@ std::string TakeFolder(TakenFolders& taken, const std::string& directory) {
   return "the same test folder as " + at->second + "; taken once";
 }
 
-TestFolderFacts FactsOfLoad(const Model& m) {
+TestFolderFacts FactsOfLoad(const Model& m, const std::vector<std::string>& stored) {
   TestFolderFacts facts;
+  for (const std::string& name : stored) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string instrument = ToLower(name.substr(dot + 1));
+    const auto at = std::lower_bound(facts.instruments.begin(), facts.instruments.end(), instrument);
+    if (at == facts.instruments.end() || *at != instrument) facts.instruments.insert(at, instrument);
+  }
   for (const auto& slit : m.fileNames)
     for (const std::string& name : slit) {
-      if (name.empty()) continue;
-      if (const auto dot = name.rfind('.'); dot != std::string::npos) {
-        const std::string instrument = ToLower(name.substr(dot + 1));
-        const auto at =
-            std::lower_bound(facts.instruments.begin(), facts.instruments.end(), instrument);
-        if (at == facts.instruments.end() || *at != instrument)
-          facts.instruments.insert(at, instrument);
-      }
-      const auto day = ScanDayOfName(name);
+      const auto day = name.empty() ? std::nullopt : ScanDayOfName(name);
       if (!day) continue;
       if (!facts.firstDay || *day < *facts.firstDay) facts.firstDay = day;
       if (!facts.lastDay || *day > *facts.lastDay) facts.lastDay = day;
@@ -64,8 +63,11 @@ TestFolderFacts LearnTestFolder(const std::string& directory, const std::string&
   ListTestFolder(m, directory, day);
   std::ostringstream warnings;  // the run gives them; learning the folder keeps quiet
   ConsoleOperator quiet(warnings, true);
-  LoadListedFiles(m, quiet, nullptr);
-  return FactsOfLoad(m);
+  std::vector<std::string> stored;
+  LoadListedFiles(m, quiet, [&stored](const std::string& name, bool wasStored) {
+    if (wasStored) stored.push_back(name);
+  });
+  return FactsOfLoad(m, stored);
 }
 
 std::string MixedInstruments(const TestFolderFacts& facts) {

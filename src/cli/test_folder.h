@@ -44,8 +44,10 @@ struct TestFolderFacts {
   std::vector<std::string> instruments;
 };
 
-// The facts of a load: the scans it stored are the model's file names.
-TestFolderFacts FactsOfLoad(const Model& m);
+// The facts of a load: the days of the scans it stored are those of the model's file names;
+// the instruments those of every scan it stored (`stored`), also of one that a later scan of the
+// same cell replaced.
+TestFolderFacts FactsOfLoad(const Model& m, const std::vector<std::string>& stored);
 
 // Lists `directory` in the file list as a run does, with the day filter of `day` (--day: the day
 // of the year as typed; empty for none).

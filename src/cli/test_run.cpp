@@ -337,7 +337,10 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
     return true;
   }
   run.run.files = LoadDirectory(m, run.op);
-  run.run.folder = FactsOfLoad(m);
+  std::vector<std::string> stored;
+  for (const LoadedFile& f : run.run.files)
+    if (f.stored) stored.push_back(f.name);
+  run.run.folder = FactsOfLoad(m, stored);
   PrintFilesBlock(run.out, run.run.files);
   bool anyStored = false;
   for (const LoadedFile& f : run.run.files) anyStored = anyStored || f.stored;
