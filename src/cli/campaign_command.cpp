@@ -350,10 +350,10 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   if (plot && !outputError.failed()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
     if (!drawing) {
-      outputError = {std::string("cannot draw it: ") + (hooks.drawing
-                                                            ? "the drawing layer is not available."
-                                                            : "this build cannot draw charts."),
-                     options.plot};
+      outputError = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          options.plot};
     } else if (const Result<std::string> picture = drawing->ozoneSumPlot(plotPoints, options.plot);
                !picture) {
       outputError = {"cannot draw it: " + picture.error(), options.plot};

@@ -10,8 +10,8 @@
 #include "cli/drawing.h"
 #include "cli/input_clash.h"
 #include "cli/output_failure.h"
-#include "cli/test_list_options.h"
 #include "cli/output_names.h"
+#include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/comparison_chart.h"
 #include "dcf/comparison_csv.h"
@@ -41,13 +41,13 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
       return refuse(*path + ": not a dispersion-constants file (" + argument + "): " + why);
   }
   const std::vector<std::pair<std::string, std::string>> named = {{"--csv", options.csv},
-                                                                    {"--out", options.out}};
+                                                                  {"--out", options.out}};
   OutputClaims claims;
   if (const auto clash = ClaimOutputs(claims, named)) return refuse(*clash);
   const std::vector<OutputPlace> places = PlacesOf(named);
   for (const auto& [argument, path] : {std::pair{"DCF1", &options.dcf1}, {"DCF2", &options.dcf2}})
-    if (const auto clash = ClashWithFile(places, *path, std::string("the constants file ") +
-                                                            argument))
+    if (const auto clash =
+            ClashWithFile(places, *path, std::string("the constants file ") + argument))
       return refuse(*clash);
   // The numbers and the picture are one set: both become the new files or neither does. Their
   // names are taken (and their directories checked) before anything is read.
@@ -78,10 +78,10 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
   if (picture && !failure.failed()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
     if (!drawing) {
-      failure = {std::string("cannot draw it: ") + (hooks.drawing
-                                                        ? "the drawing layer is not available."
-                                                        : "this build cannot draw charts."),
-                 options.out};
+      failure = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          options.out};
     } else if (const Result<std::string> bytes = drawing->compareChart(*model, options.out)) {
       UnlessFailed(failure, [&] { outputs.Write(*picture, *bytes); });
     } else {

@@ -12,12 +12,12 @@
 #include "cli/campaign_inputs.h"
 #include "cli/campaign_runner.h"
 #include "cli/history_csv.h"
-#include "cli/input_clash.h"
-#include "cli/line_text.h"
-#include "cli/output_failure.h"
 #include "cli/history_json.h"
 #include "cli/history_run.h"
 #include "cli/history_table.h"
+#include "cli/input_clash.h"
+#include "cli/line_text.h"
+#include "cli/output_failure.h"
 #include "cli/output_names.h"
 #include "cli/process_options.h"
 #include "cli/processing_option_flags.h"
@@ -100,9 +100,9 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
     return refuse(toStandardOutput[0] + " and " + toStandardOutput[1] +
                   ": only one of them can go to standard output.");
   const std::vector<std::pair<std::string, std::string>> named = {{"--csv", options.csv},
-                                                                    {"--json", options.json},
-                                                                    {"--plot", options.plot},
-                                                                    {"--pdf", options.pdf}};
+                                                                  {"--json", options.json},
+                                                                  {"--plot", options.plot},
+                                                                  {"--pdf", options.pdf}};
   OutputClaims claims;
   if (const auto clash = ClaimOutputs(claims, named)) return refuse(*clash);
 
@@ -113,9 +113,10 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   while (auto input = NextCampaignInput(reader)) {
     inputs.push_back(std::move(*input));
     if (inputs.size() > kHistoryListEntries || reader.bytes > kHistoryListBytes)
-      return refuse(Format("DIR: the list holds more than %zu test directories or %zu bytes, "
-                           "a history's limit; split it by instrument.",
-                           kHistoryListEntries, kHistoryListBytes));
+      return refuse(
+          Format("DIR: the list holds more than %zu test directories or %zu bytes, "
+                 "a history's limit; split it by instrument.",
+                 kHistoryListEntries, kHistoryListBytes));
   }
   if (!reader.error.empty()) return refuse(reader.error);
   if (inputs.empty()) return refuse("DIR: no test directory given.");
@@ -132,8 +133,8 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
         notes.push_back(UsageLine("history", LineText(input.directory) + ": " + again + "."));
         continue;
       }
-      if (const auto clash = ClashWithFolder(places, input.directory,
-                                             FolderReads::ScansAndConstants))
+      if (const auto clash =
+              ClashWithFolder(places, input.directory, FolderReads::ScansAndConstants))
         return refuse(*clash);
     }
     distinct.push_back(std::move(input));
@@ -275,10 +276,10 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   if ((plot || pdf) && !outputError.failed()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
     if (!drawing)
-      outputError = {std::string("cannot draw it: ") + (hooks.drawing
-                                                            ? "the drawing layer is not available."
-                                                            : "this build cannot draw charts."),
-                     plot ? options.plot : options.pdf};
+      outputError = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          plot ? options.plot : options.pdf};
     // The plot and the report share one start of the drawing layer.
     const std::shared_ptr<void> keep = drawing ? drawing->keepDrawing() : nullptr;
     if (drawing && plot) {

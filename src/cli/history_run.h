@@ -16,9 +16,9 @@ namespace gc {
 // reason naming them, and has no instrument.
 HistoryTest ListHistoryTest(const std::string& directory, const std::string& day = {});
 
-// Runs a listed test that was not excluded with the processing options of `common` and keeps its model for the
-// comparisons. A test without the header file of its scans' instrument (dsp.N, letter case
-// ignored), or whose header cannot be read, is not evaluated on the window's defaults: it is
+// Runs a listed test that was not excluded with the processing options of `common` and keeps its
+// model for the comparisons. A test without the header file of its scans' instrument (dsp.N, letter
+// case ignored), or whose header cannot be read, is not evaluated on the window's defaults: it is
 // excluded with the reason, unless `common` gives both ZERO and the cal step. The run's record
 // is kept when `keepRecord` asks for it.
 void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRecord);

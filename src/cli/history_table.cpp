@@ -35,7 +35,8 @@ void TestLines(std::string& out, const HistoryTest& t) {
   }
   const CalibrationUncertainty& f = *t.figures;
   out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s\n", t.mode.c_str(),
-                LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step, f.cautions.empty() ? "ok" : "caution");
+                LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step,
+                f.cautions.empty() ? "ok" : "caution");
   out += "      wavelengths";
   for (const SlitUncertainty& s : f.slits) out += "  " + WithU(s.wavelength, s.u, 3);
   out += "\n      resolutions";

@@ -17,8 +17,7 @@ std::string ReadAs(const std::string& name, FolderReads reads) {
     if (name.rfind("dsp.", 0) == 0) return "the header file";
     if (name[0] == 'w' && dotted) return "a scan file";
   }
-  if (reads != FolderReads::Scans && name.rfind("dcf", 0) == 0 && dotted)
-    return "a constants file";
+  if (reads != FolderReads::Scans && name.rfind("dcf", 0) == 0 && dotted) return "a constants file";
   return {};
 }
 
@@ -29,8 +28,7 @@ std::string Refusal(const OutputPlace& place, const std::string& what) {
 
 }  // namespace
 
-std::vector<OutputPlace> PlacesOf(
-    const std::vector<std::pair<std::string, std::string>>& outputs) {
+std::vector<OutputPlace> PlacesOf(const std::vector<std::pair<std::string, std::string>>& outputs) {
   std::vector<OutputPlace> places;
   for (const auto& [option, name] : outputs) {
     if (name.empty() || NamesStandardOutput(name)) continue;

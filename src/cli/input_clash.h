@@ -13,10 +13,10 @@ namespace gc {
 
 // Where an output named on the command line lands.
 struct OutputPlace {
-  std::string option, name;            // "--csv", "t0/dsp.501"
-  std::optional<FolderIdentity> in;    // the folder the file lands in, links followed
-  std::string fileName;                // its name there
-  std::optional<std::string> sameFile; // the key by which two names reach one file
+  std::string option, name;             // "--csv", "t0/dsp.501"
+  std::optional<FolderIdentity> in;     // the folder the file lands in, links followed
+  std::string fileName;                 // its name there
+  std::optional<std::string> sameFile;  // the key by which two names reach one file
 };
 
 // The places of the outputs given as (option, name); empty names, standard output, pipes and

@@ -11,8 +11,8 @@
 namespace gc {
 
 struct OutputFailure {
-  std::string message;  // what went wrong, as the file layer or the drawing said it
-  std::string file;     // the output it concerns, as named on the command line; empty if unknown
+  std::string message;   // what went wrong, as the file layer or the drawing said it
+  std::string file;      // the output it concerns, as named on the command line; empty if unknown
   bool partial = false;  // some files of the set were replaced: the message says which
   bool failed() const { return !message.empty(); }
 };

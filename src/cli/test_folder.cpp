@@ -33,8 +33,10 @@ TestFolderFacts FactsOfLoad(const Model& m, const std::vector<std::string>& stor
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) continue;
     const std::string instrument = ToLower(name.substr(dot + 1));
-    const auto at = std::lower_bound(facts.instruments.begin(), facts.instruments.end(), instrument);
-    if (at == facts.instruments.end() || *at != instrument) facts.instruments.insert(at, instrument);
+    const auto at =
+        std::lower_bound(facts.instruments.begin(), facts.instruments.end(), instrument);
+    if (at == facts.instruments.end() || *at != instrument)
+      facts.instruments.insert(at, instrument);
   }
   for (const auto& slit : m.fileNames)
     for (const std::string& name : slit) {

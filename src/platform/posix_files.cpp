@@ -102,8 +102,7 @@ bool NamesDescriptorPath(const std::string& path) {
   // /proc/PID/fd/N
   if (path.rfind("/proc/", 0) != 0) return false;
   const auto slash = path.find('/', 6);
-  if (slash == std::string::npos || slash == 6 ||
-      path.find_first_not_of("0123456789", 6) != slash)
+  if (slash == std::string::npos || slash == 6 || path.find_first_not_of("0123456789", 6) != slash)
     return false;
   return under(path.substr(0, slash) + "/fd/");
 }

@@ -70,8 +70,7 @@ bool Stale(const std::string& path, long owner) {
 // name its file system takes; the random letters keep it unique.
 std::string TemporaryName(const std::string& target, const std::string& letters) {
   const fs::path path = platform::PathOf(target);
-  const std::string suffix =
-      kTempMark + std::to_string(platform::CurrentProcess()) + "-" + letters;
+  const std::string suffix = kTempMark + std::to_string(platform::CurrentProcess()) + "-" + letters;
   std::string name = platform::TextOf(path.filename());
   const std::size_t limit = platform::NameLimit(DirectoryOf(target));
   if (name.size() + suffix.size() > limit) {
@@ -162,8 +161,7 @@ ResolvedTarget ResolveTarget(const std::string& path) {
     if (platform::NamesDescriptorPath(platform::TextOf(current))) {
       if (const auto error = platform::Inspect(platform::TextOf(current), true, node))
         throw refuse(error.message());
-      if (node.kind == platform::NodeKind::Missing)
-        throw refuse("no such open file.");
+      if (node.kind == platform::NodeKind::Missing) throw refuse("no such open file.");
       if (node.kind == platform::NodeKind::Directory ||
           node.kind == platform::NodeKind::BlockDevice)
         throw refuse(std::string("it is ") + KindName(node.kind) + ".");

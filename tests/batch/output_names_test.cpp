@@ -47,7 +47,8 @@ TEST(OutputNames, AnEmptyNameIsRefusedBeforeAnyWork) {
     std::string line;
   } cases[] = {
       {{"process", sample, "--dcf", ""}, "gratingcal: process --dcf \"\": expected a file name.\n"},
-      {{"process", sample, "--json", ""}, "gratingcal: process --json \"\": expected a file name.\n"},
+      {{"process", sample, "--json", ""},
+       "gratingcal: process --json \"\": expected a file name.\n"},
       {{"process", sample, "--out", ""},
        "gratingcal: process --out \"\": expected a directory name.\n"},
       {{"campaign", sample, "--csv", ""},
@@ -83,18 +84,28 @@ TEST(OutputNames, AnOutputThatWouldReplaceAFileTheRunReadsIsRefused) {
     std::vector<std::string> args;
     std::string subject, what;
   } cases[] = {
-      {{"process", t1, "--json", header}, "process --json " + header, "the header file of the test " + t1},
+      {{"process", t1, "--json", header},
+       "process --json " + header,
+       "the header file of the test " + t1},
       {{"process", t1, "--dcf", scan}, "process --dcf " + scan, "a scan file of the test " + t1},
-      {{"process", t1, "--json", newScan}, "process --json " + newScan, "a scan file of the test " + t1},
-      {{"process", t1, "--old-dcf", old, "--json", old}, "process --json " + old,
+      {{"process", t1, "--json", newScan},
+       "process --json " + newScan,
+       "a scan file of the test " + t1},
+      {{"process", t1, "--old-dcf", old, "--json", old},
+       "process --json " + old,
        "the old constants file (--old-dcf)"},
       {{"process", t1, "--old-test", t0, "--json", (fs::path(t0) / "dsp.185").string()},
-       "process --json " + (fs::path(t0) / "dsp.185").string(), "the header file of the test " + t0},
-      {{"campaign", t0, t1, "--csv", header}, "campaign --csv " + header,
+       "process --json " + (fs::path(t0) / "dsp.185").string(),
+       "the header file of the test " + t0},
+      {{"campaign", t0, t1, "--csv", header},
+       "campaign --csv " + header,
        "the header file of the test " + t1},
       {{"history", t0, t1, "--csv", (fs::path(t1) / "x.csv").string(), "--json", header},
-       "history --json " + header, "the header file of the test " + t1},
-      {{"history", t0, t1, "--csv", old}, "history --csv " + old, "a constants file of the test " + t0},
+       "history --json " + header,
+       "the header file of the test " + t1},
+      {{"history", t0, t1, "--csv", old},
+       "history --csv " + old,
+       "a constants file of the test " + t0},
       {{"compare", old, old, "--csv", old}, "compare --csv " + old, "the constants file DCF1"},
   };
   for (const auto& c : cases) {
@@ -113,13 +124,12 @@ TEST(OutputNames, DeviceNamesOfWindowsInAnyFolderWithAnyExtension) {
     const char* path;
     const char* device;  // empty for none
   } cases[] = {
-      {"aux.csv", "AUX"},        {"o\\aux.csv", "AUX"},  {"o/Con", "CON"},
-      {"nul", "NUL"},            {"COM1.txt.csv", "COM1"}, {"lpt9", "LPT9"},
-      {"x/PRN /y.csv", "PRN"},   {"com0.csv", ""},       {"com10", ""},
-      {"auxiliary.csv", ""},     {"con-tests/t.csv", ""}, {"lpt", ""},
+      {"aux.csv", "AUX"},      {"o\\aux.csv", "AUX"},    {"o/Con", "CON"},
+      {"nul", "NUL"},          {"COM1.txt.csv", "COM1"}, {"lpt9", "LPT9"},
+      {"x/PRN /y.csv", "PRN"}, {"com0.csv", ""},         {"com10", ""},
+      {"auxiliary.csv", ""},   {"con-tests/t.csv", ""},  {"lpt", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DeviceNameIn(c.path).value_or(""), c.device) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(DeviceNameIn(c.path).value_or(""), c.device) << c.path;
 
   test::TempDir tmp;
   const std::string sample = CopyOfSample(tmp, "t0");

@@ -426,8 +426,8 @@ TEST(Campaign, ListOnStandardInputStopsAtAnEntryNoPathCanBe) {
   };
   for (const Case& c : {
            Case{"NUL-separated", a + '\0' + b + '\0', true, 0, 2, ""},
-           Case{"a long line of NUL bytes", a + "\n" + std::string(5000, '\0') + "\n", false, 1,
-                1, "line 2 holds a NUL byte"},
+           Case{"a long line of NUL bytes", a + "\n" + std::string(5000, '\0') + "\n", false, 1, 1,
+                "line 2 holds a NUL byte"},
            Case{"a line too long", a + "\n" + tooLong + "\n" + a + "\n", false, 1, 1,
                 "line 2 is longer than the 4095 bytes a path can hold"},
            Case{"a first line too long", tooLong + "\n" + a + "\n", false, 2, 0,

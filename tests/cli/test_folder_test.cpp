@@ -94,8 +94,8 @@ TEST(TestFolder, OneFolderListedUnderManyNamesIsOneTest) {
   const Outcome c = Campaign(campaign, "");
   EXPECT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("tests 2, succeeded 2"), std::string::npos) << c.out;
-  EXPECT_EQ(c.err, "gratingcal: campaign " + link + ": the same test folder as " + t0 +
-                       "; taken once.\n");
+  EXPECT_EQ(c.err,
+            "gratingcal: campaign " + link + ": the same test folder as " + t0 + "; taken once.\n");
 }
 
 // A scan file the load refuses and the scans the day filter leaves out date nothing: the test's

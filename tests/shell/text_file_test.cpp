@@ -344,7 +344,8 @@ TEST(OutputSet, AFailureInPlaceAfterTheRenamesNamesTheReplacedFiles) {
     EXPECT_EQ(e.kind(), ErrorKind::PartialSave);
     EXPECT_EQ(std::string(e.what()),
               "Cannot write /dev/full: No space left on device. Before it these files of the set "
-              "were replaced: " + table + "; no file after it was written.");
+              "were replaced: " +
+                  table + "; no file after it was written.");
   }
   EXPECT_EQ(ReadWholeFile(table), "new");
 }
