@@ -343,7 +343,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   int status = failed ? 1 : 0;
   if (!reader.error.empty()) {
-    err << "gratingcal: error: " << reader.error << '\n';
+    err << UsageLine("campaign", reader.error) << '\n';
     status = 1;
   }
   if (json) writeTables([&] { tables.Write(*json, "\n]\n"); });

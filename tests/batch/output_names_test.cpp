@@ -146,5 +146,26 @@ TEST(OutputNames, DeviceNamesOfWindowsInAnyFolderWithAnyExtension) {
   }
 }
 
+// A path longer than the 260 characters of Windows' MAX_PATH is read and written as any other
+// (on Windows through the prefix \\?\).
+TEST(OutputNames, PathsBeyondTheOldLimitOfWindows) {
+  test::TempDir tmp;
+  fs::path deep = tmp.path();
+  for (int i = 0; i < 6; ++i) deep /= std::string(50, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const std::string sample = CopyOfSample(tmp, "t0");
+  fs::rename(sample, deep / "t0");
+  const std::string test = (deep / "t0").string(), record = (deep / "run.json").string();
+  ASSERT_GT(record.size(), 300u);
+  const CommandLine r = Gratingcal({"process", test, "--quiet", "--json", record, "--dcf",
+                                    (deep / "dcf.185").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadWholeFile(record).find("\"schemaVersion\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(deep / "lf.185"));
+  const CommandLine listed = Gratingcal({"history", test, "--csv", (deep / "h.csv").string()});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("tests 1, evaluated 1"), std::string::npos) << listed.out;
+}
+
 }  // namespace
 }  // namespace gc
