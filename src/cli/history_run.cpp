@@ -8,6 +8,7 @@
 #include "cli/test_folder.h"
 #include "cli/test_run.h"
 #include "dcf/dcf_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/text_match.h"
 
@@ -20,10 +21,8 @@ namespace {
 // Whether the folder holds the header file of `instrument`, dsp.N (letter case ignored).
 bool HasHeader(const std::string& directory, const std::string& instrument) {
   const std::string header = "dsp." + ToLower(instrument);
-  std::error_code ec;
-  for (fs::directory_iterator it(platform::PathOf(directory), ec), end; !ec && it != end;
-       it.increment(ec))
-    if (ToLower(platform::TextOf(it->path().filename())) == header) return true;
+  for (const std::string& name : platform::DirectoryEntries(directory))
+    if (ToLower(name) == header) return true;
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/input_clash.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
@@ -85,9 +86,8 @@ std::optional<std::string> CheckOutputFile(const std::string& option, const std:
 
 std::optional<std::string> CheckTestDirectory(const std::string& directory) {
   if (std::string mistake = DirectoryMistake(directory); !mistake.empty()) return mistake;
-  std::error_code ec;
-  fs::directory_iterator listing(platform::PathOf(directory), ec);
-  if (ec) return directory + ": cannot list the directory: " + ec.message() + ".";
+  std::vector<std::string> names;
+  if (const std::error_code ec = platform::ListDirectory(directory, names)) return directory + ": cannot list the directory: " + ec.message() + ".";
   return std::nullopt;
 }
 

@@ -112,6 +112,10 @@ std::size_t NameLimit(const std::string& directory) {
   return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
+std::size_t NameLength(const std::string& name) {
+  return name.size();
+}
+
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   struct stat st;
   node = Node{};
@@ -218,15 +222,23 @@ std::error_code RemoveFile(const std::string& path) {
   return Retry(::unlink(path.c_str()));
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& directory) {
-  std::vector<std::string> names;
+std::error_code ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return names;
+  if (!dir) return LastError();
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const std::error_code error = errno ? LastError() : std::error_code();
   ::closedir(dir);
+  return error;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  ListDirectory(directory, names);
   return names;
 }
 

@@ -102,9 +102,13 @@ bool NamesDescriptorPath(const std::string&) {
   return false;
 }
 
-// NTFS, FAT and ReFS take 255 UTF-16 units; a UTF-8 name of 255 bytes never holds more.
+// NTFS, FAT and ReFS take names of 255 UTF-16 units.
 std::size_t NameLimit(const std::string&) {
   return 255;
+}
+
+std::size_t NameLength(const std::string& name) {
+  return Wide(name).size();
 }
 
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
@@ -212,16 +216,30 @@ std::error_code RemoveFile(const std::string& path) {
   return ::DeleteFileW(WidePath(path).c_str()) ? std::error_code() : LastWindowsError();
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& directory) {
-  std::vector<std::string> names;
+std::error_code ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   WIN32_FIND_DATAW entry;
-  const HANDLE find = ::FindFirstFileW(WidePath(directory + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  const std::string pattern =
+      directory + (directory.empty() || directory.back() == '/' || directory.back() == '\\'
+                       ? "*"
+                       : "\\*");
+  const HANDLE find = ::FindFirstFileW(WidePath(pattern).c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? std::error_code() : WindowsError(error);
+  }
   do {
     const std::string name = Utf8(entry.cFileName);
     if (name != "." && name != "..") names.push_back(name);
   } while (::FindNextFileW(find, &entry));
+  const DWORD error = ::GetLastError();
   ::FindClose(find);
+  return error == ERROR_NO_MORE_FILES ? std::error_code() : WindowsError(error);
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  ListDirectory(directory, names);
   return names;
 }
 

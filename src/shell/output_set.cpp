@@ -73,10 +73,11 @@ std::string TemporaryName(const std::string& target, const std::string& letters)
   const std::string suffix = kTempMark + std::to_string(platform::CurrentProcess()) + "-" + letters;
   std::string name = platform::TextOf(path.filename());
   const std::size_t limit = platform::NameLimit(DirectoryOf(target));
-  if (name.size() + suffix.size() > limit) {
-    std::size_t keep = limit > suffix.size() ? limit - suffix.size() : 0;
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    name.resize(keep);
+  // Characters off the end until it fits (the suffix is ASCII: one unit a byte).
+  while (!name.empty() && platform::NameLength(name) + suffix.size() > limit) {
+    std::size_t last = name.size() - 1;  // where the last character starts
+    while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80) --last;
+    name.resize(last);
   }
   return platform::TextOf(path.parent_path() / platform::PathOf(name + suffix));
 }
@@ -241,7 +242,7 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
   const ResolvedTarget& target = output->target;
   if (target.kind == TargetKind::Replace) {
     // A name its file system cannot hold fails now, before any file of the set is replaced.
-    if (platform::TextOf(platform::PathOf(target.path).filename()).size() >
+    if (platform::NameLength(platform::TextOf(platform::PathOf(target.path).filename())) >
         platform::NameLimit(DirectoryOf(target.path)))
       throw Error(ErrorKind::File,
                   "Cannot create the file " + target.path + ": " +

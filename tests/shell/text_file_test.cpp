@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace gc {
@@ -375,11 +376,11 @@ TEST(OutputSet, TemporaryNamesStayWithinTheLongestNameOfTheFileSystem) {
   std::string umlauts;
   for (int i = 0; i < 125; ++i) umlauts += "\xc3\xbc";  // 250 bytes of "u" with umlaut
   for (const std::string& name : {std::string(251, 'a') + ".csv", umlauts + ".csv"}) {
-    const std::string target = (dir.path() / name).string();
+    const std::string target = platform::TextOf(dir.path() / platform::PathOf(name));
     OutputSet set(std::cout);
     set.Write(set.Add(target), "row\n");
-    for (const std::string& entry : test::DirectoryNames(dir.path())) {
-      EXPECT_LE(entry.size(), 255u);
+    for (const std::string& entry : platform::DirectoryEntries(dir.path().string())) {
+      EXPECT_LE(platform::NameLength(entry), 255u);
       if (entry.find(".tmp-gratingcal-") != std::string::npos)
         EXPECT_EQ(entry.rfind(name.substr(0, 200), 0), 0u) << entry;
     }
