@@ -53,12 +53,16 @@ std::wstring WidePath(std::string_view utf8) {
   return std::wstring(kLongPrefix) + full;
 }
 
+// Made as it stands: the C++ library's own calls take long paths where the system does (the
+// manifest's longPathAware) and mistake a path with the prefix \\?\ for a relative one; the
+// program's calls to Windows add the prefix themselves (WidePath).
 std::filesystem::path PathOf(std::string_view utf8) {
-  return std::filesystem::path(WidePath(utf8));
+  return std::filesystem::path(Wide(utf8));
 }
 
 std::string TextOf(const std::filesystem::path& path) {
-  // The program's texts carry paths without the prefix of long ones; WidePath puts it back.
+  // The program's texts carry paths without the prefix of long ones (a path named with it on the
+  // command line); WidePath puts it back where it calls Windows.
   std::wstring_view native = path.native();
   if (native.rfind(kLongUncPrefix, 0) == 0)
     return "\\\\" + Utf8(native.substr(kLongUncPrefix.size()));

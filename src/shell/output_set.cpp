@@ -73,8 +73,9 @@ std::string TemporaryName(const std::string& target, const std::string& letters)
   const std::string suffix = kTempMark + std::to_string(platform::CurrentProcess()) + "-" + letters;
   std::string name = platform::TextOf(path.filename());
   const std::size_t limit = platform::NameLimit(DirectoryOf(target));
-  // Characters off the end until it fits (the suffix is ASCII: one unit a byte).
-  while (!name.empty() && platform::NameLength(name) + suffix.size() > limit) {
+  // Characters off the end until it fits, counted in bytes, which are never fewer than the
+  // file system's units (a Windows program on a file system that counts bytes).
+  while (!name.empty() && name.size() + suffix.size() > limit) {
     std::size_t last = name.size() - 1;  // where the last character starts
     while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80) --last;
     name.resize(last);
