@@ -70,6 +70,12 @@ AbsorptionFigures ComputeAbsorptionFigures(const Model& m) {
 
   AbsorptionFigures f;
   for (int i = 0; i < kSlitCount; ++i) {
+    // A slit that the run did not fit has no wavelength (it weighs nothing in the sums, or the
+    // run makes no summary).
+    if (!m.fittedSlits[i]) {
+      f.wavelengths[i] = kNotComputed;
+      continue;
+    }
     const double wavelength = WavelengthAtStep(m.polynomials, p, i, CoefficientSet::Dispersion);
     f.wavelengths[i] = wavelength;
     const double halfWidth = 0.5 * ResolutionAtStep(m.polynomials, p, i);
@@ -117,7 +123,8 @@ void AbsorptionSummary(Model& m, Operator& op) {
     return f.notComputed[k] ? std::string("n/a") : FlooredField(value, 4);
   };
   std::string line;
-  for (double wavelength : f.wavelengths) line += FlooredField(wavelength, 2) + "  ";
+  for (int i = 0; i < kSlitCount; ++i)
+    line += (m.fittedSlits[i] ? FlooredField(f.wavelengths[i], 2) : std::string("n/a")) + "  ";
   line += sum(0, f.ozone) + "  " + sum(1, f.so2) + "  " + sum(2, f.ozoneInSo2);
   m.controls.Absorp.lines.push_back(std::move(line));
   m.absorption = f;

@@ -169,6 +169,29 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
                    "First scan day as year and day of the year; the lines from 10 on are scanned "
                    "the next day: a date YYYY-DDD. Default: 2024-152.")
       ->type_name("DATE");
+  simulateCmd->add_flag("--no-trailer", simulate.noTrailer,
+                        "Scan files end with \"eof\" and nothing after it, as older instrument "
+                        "software wrote them. Default: a trailer with slit, ZERO, CalStep, TE "
+                        "and ND.");
+  simulateCmd->add_flag("--no-header", simulate.noHeader,
+                        "Write no header file dsp.N. Default: write it.");
+  simulateCmd->add_flag("--two-digit-names", simulate.twoDigitNames,
+                        "Name scans by the line's number 1 to 17, so lines 10 and on have names "
+                        "of nine characters before the extension (w11010619.185). Default: one "
+                        "character per line.");
+  simulateCmd
+      ->add_option("--temperature", simulate.temperature,
+                   "The scans' temperature in the trailers (TE), deg C. Default: 21.")
+      ->type_name("C");
+  simulateCmd
+      ->add_option("--repeat-scan", simulate.repeatScan,
+                   "Scan the first line on this slit again two days later, 4 C colder and 3 "
+                   "steps higher; the repeat replaces the first scan when loaded. Default: none.")
+      ->type_name("SLIT");
+  simulateCmd
+      ->add_option("--empty-slit", simulate.emptySlit,
+                   "Leave this slit without any scan. Default: none.")
+      ->type_name("SLIT");
 
   CampaignOptions campaign;
   CLI::App* campaignCmd = AddCampaignCommand(app, campaign);

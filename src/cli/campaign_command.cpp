@@ -242,6 +242,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     if (!input.note.empty()) return {};  // taken once, under its first name
     if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
     ProcessOptions test = options.processing;
+    test.stepsOnlyWithoutHeader = true;
     test.directory = input.directory;
     test.json.clear();
     test.dcf.clear();
@@ -257,7 +258,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     }
     if (!options.oldDcfDir.empty()) {
       // The old constants are chosen by the day of the first scan that the run will store.
-      const TestFolderFacts facts = LearnTestFolder(input.directory, options.processing.day);
+      const TestFolderFacts facts = LearnTestFolder(input.directory, options.processing);
       const std::string instrument = facts.instruments.size() == 1
                                          ? facts.instruments.front()
                                          : InstrumentOfDirectory(input.directory);

@@ -104,6 +104,9 @@ void ReadRecord(const json& record, CampaignRow& row) {
   row.ozoneZ = Number(Member(comparison, "ozoneZ"));
   const json& significant = Member(comparison, "significant");
   if (significant.is_boolean()) row.significant = significant.get<bool>() ? "true" : "false";
+  const json& temperature = Member(record, "temperature");
+  row.temperatureLow = Number(Member(temperature, "lowest"));
+  row.temperatureHigh = Number(Member(temperature, "highest"));
 }
 
 }  // namespace
@@ -144,7 +147,7 @@ std::string CampaignCsvHeader() {
   for (int s = 0; s < 6; ++s) header += ",u_wavelength_slit" + std::to_string(s) + "_A";
   header +=
       ",u_ozone_sum,u_so2_sum,u_ozone_in_so2_sum,old_ozone_sum,ozone_difference,ozone_z,"
-      "significant,warnings,status\n";
+      "significant,warnings,status,scan_temperature_low_C,scan_temperature_high_C\n";
   return header;
 }
 
@@ -187,6 +190,10 @@ std::string CampaignCsvLine(const CampaignRow& row) {
   line += ',' + row.significant;
   line += ',' + std::to_string(row.warnings) + ',';
   AppendCsvField(line, row.status);
+  for (double value : {row.temperatureLow, row.temperatureHigh}) {
+    line += ',';
+    AppendCsvNumber(line, value);
+  }
   line += '\n';
   return line;
 }

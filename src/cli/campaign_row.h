@@ -33,6 +33,8 @@ struct CampaignRow {
   // one from it, that difference in standard uncertainties, and whether it is significant.
   double oldOzoneSum = kNone, ozoneDifference = kNone, ozoneZ = kNone;
   std::string significant;  // "true", "false" or empty without old constants
+  // The lowest and highest temperature of the scans (deg C), where their trailers say.
+  double temperatureLow = kNone, temperatureHigh = kNone;
   int warnings = 0;
   std::string status;  // "ok", "partial" (the calibration is incomplete) or the error text,
                        // without the program's name before it

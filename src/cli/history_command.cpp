@@ -175,7 +175,7 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
       for (std::size_t i; (i = nextFolder++) < inputs.size();) {
         const CampaignInput& input = inputs[i];
         if (input.error.empty()) {
-          tests[i] = ListHistoryTest(input.directory, options.processing.day);
+          tests[i] = ListHistoryTest(input.directory, common);
           continue;
         }
         tests[i].directory = input.directory;

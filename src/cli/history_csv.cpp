@@ -51,9 +51,9 @@ std::string TestRow(const HistoryTest& t) {
   if (t.figures) {
     const CalibrationUncertainty& f = *t.figures;
     Number(line, f.step);
-    for (const SlitUncertainty& s : f.slits) Number(line, s.wavelength);
+    for (const SlitUncertainty& s : f.slits) Number(line, s.fitted ? s.wavelength : kNone);
     for (const SlitUncertainty& s : f.slits) Number(line, Value(s.u));
-    for (const SlitUncertainty& s : f.slits) Number(line, s.resolution);
+    for (const SlitUncertainty& s : f.slits) Number(line, s.fitted ? s.resolution : kNone);
     for (const SlitUncertainty& s : f.slits) Number(line, Value(s.uResolution));
     for (const SumUncertainty* sum : {&f.ozone, &f.so2, &f.ozoneInSo2}) {
       Number(line, sum->computed ? sum->value : kNone);
@@ -66,6 +66,9 @@ std::string TestRow(const HistoryTest& t) {
   line += ',' + std::to_string(t.warnings);
   Field(line, t.constantsFile);
   Blank(line, kPairCells);
+  const auto& temperatures = t.figures ? t.figures->scanTemperatures : std::nullopt;
+  Number(line, temperatures ? temperatures->first : kNone);
+  Number(line, temperatures ? temperatures->second : kNone);
   return line + '\n';
 }
 
@@ -101,6 +104,7 @@ std::string PairRow(const std::vector<HistoryTest>& tests, const HistoryPair& p)
     Blank(line, 3 * kSlitCount + 8);
   }
   Field(line, p.constantsChanged ? (*p.constantsChanged ? "true" : "false") : "");
+  Blank(line, 2);  // the scan temperatures: the tests' rows hold them
   return line + '\n';
 }
 
@@ -121,7 +125,8 @@ std::string HistoryCsvHeader() {
   perSlit("u_difference_slit", "_A");
   perSlit("z_slit", "");
   h += ",chi2,dof,p_value,significant,ozone_difference,u_ozone_difference,ozone_z,"
-       "total_ozone_change_percent,constants_changed\n";
+       "total_ozone_change_percent,constants_changed,scan_temperature_low_C,"
+       "scan_temperature_high_C\n";
   return h;
 }
 

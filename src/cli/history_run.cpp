@@ -32,11 +32,11 @@ std::string InstrumentConstantsFile(const std::string& directory, const std::str
   return ChooseOldDcf(directory, instrument, std::nullopt);
 }
 
-HistoryTest ListHistoryTest(const std::string& directory, const std::string& day) {
+HistoryTest ListHistoryTest(const std::string& directory, const ProcessOptions& options) {
   HistoryTest test;
   test.directory = directory;
   test.folder = OwnName(directory);
-  const TestFolderFacts facts = LearnTestFolder(directory, day);
+  const TestFolderFacts facts = LearnTestFolder(directory, options);
   test.firstDay = facts.firstDay;
   test.lastDay = facts.lastDay;
   if (const std::string mixed = MixedInstruments(facts); !mixed.empty()) {
@@ -62,15 +62,9 @@ HistoryTest ListHistoryTest(const std::string& directory, const std::string& day
 void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRecord) {
   if (test.status == HistoryStatus::Excluded) return;  // no test of one instrument
   const bool stepsGiven = !common.zero.empty() && !common.calStep.empty();
-  if (test.headerMissing && !stepsGiven) {
-    test.status = HistoryStatus::Excluded;
-    test.why = "no header file dsp." + test.instrument +
-               ": ZERO and CalStep unknown (give --zero and --calstep to evaluate it)";
-    return;
-  }
-
   ProcessOptions options = common;
   options.directory = test.directory;
+  options.stepsOnlyWithoutHeader = true;
   TestRun run =
       RunTest(options, keepRecord ? std::optional(RecordScope::Whole) : std::nullopt, {}, true);
   test.record = std::move(run.record);
@@ -81,11 +75,14 @@ void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRe
     return;
   }
   const Model& m = *run.model;
-  if (!m.headerReported.empty() && !stepsGiven) {
+  if (m.headerSource == HeaderSource::None && !stepsGiven) {
     test.status = HistoryStatus::Excluded;
-    test.why = "the header file " + platform::PathOf(m.headerReported).filename().string() +
-               " cannot be read: ZERO and CalStep unknown (give --zero and --calstep to "
-               "evaluate it)";
+    test.why = (test.headerMissing
+                    ? "no header file dsp." + test.instrument
+                    : "the header file " + platform::PathOf(m.headerReported).filename().string() +
+                          " cannot be read") +
+               " and no ZERO and CalStep in the scans' trailers: ZERO and CalStep unknown (give "
+               "--zero and --calstep to evaluate it)";
     return;
   }
   test.mode = m.processedCubic == 1 ? "cubic" : "quadratic";

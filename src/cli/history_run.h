@@ -14,7 +14,7 @@ namespace gc {
 // and the instrument's constants file in it (see InstrumentConstantsFile), read as the
 // constants in force. A folder whose scans belong to several instruments is excluded, with the
 // reason naming them, and has no instrument.
-HistoryTest ListHistoryTest(const std::string& directory, const std::string& day = {});
+HistoryTest ListHistoryTest(const std::string& directory, const ProcessOptions& options);
 
 // Runs a listed test that was not excluded with the processing options of `common` and keeps its
 // model for the comparisons. A test without the header file of its scans' instrument (dsp.N, letter

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/line_text.h"
+#include "scan/stored_scans.h"
 #include "shell/format.h"
 
 namespace gc {
@@ -34,13 +35,17 @@ void TestLines(std::string& out, const HistoryTest& t) {
     return;
   }
   const CalibrationUncertainty& f = *t.figures;
-  out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s\n", t.mode.c_str(),
+  out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s", t.mode.c_str(),
                 LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step,
                 f.cautions.empty() ? "ok" : "caution");
-  out += "      wavelengths";
-  for (const SlitUncertainty& s : f.slits) out += "  " + WithU(s.wavelength, s.u, 3);
+  if (f.scanTemperatures)
+    out += "  scans at " + TemperatureText({f.scanTemperatures->first, f.scanTemperatures->second});
+  out += "\n      wavelengths";
+  for (const SlitUncertainty& s : f.slits)
+    out += "  " + WithU(s.fitted ? s.wavelength : NAN, s.u, 3);
   out += "\n      resolutions";
-  for (const SlitUncertainty& s : f.slits) out += "  " + WithU(s.resolution, s.uResolution, 3);
+  for (const SlitUncertainty& s : f.slits)
+    out += "  " + WithU(s.fitted ? s.resolution : NAN, s.uResolution, 3);
   out += "\n      sums        ozone " +
          WithU(f.ozone.computed ? f.ozone.value : NAN, f.ozone.u, 4) + "  SO2 " +
          WithU(f.so2.computed ? f.so2.value : NAN, f.so2.u, 4) + "  ozone in SO2 " +

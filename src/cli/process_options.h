@@ -28,6 +28,12 @@ struct ProcessOptions {
   std::string pdf;      // the calibration report; "-" for standard output
   bool quiet = false;   // leave the text blocks out
   bool strict = false;  // a run whose calibration is incomplete fails instead of being partial
+  // Write the constants files and reports of a run that did not fit every slit all the same.
+  bool savePartial = false;
+  // --zero and --calstep are the values of a test without header values only (a campaign's or a
+  // history's): a test with its own header file or scan trailers keeps its own. Otherwise they
+  // are typed after loading too, where the test has header values: the cal-step what-if.
+  bool stepsOnlyWithoutHeader = false;
 };
 
 // The values the options accept. ZERO and the cal step are micrometer steps (kMinStep to

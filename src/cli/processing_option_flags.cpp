@@ -12,13 +12,19 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o) {
                  "from 1 to 366. Default: every day.")
       ->type_name("JD");
   cmd.add_option("--zero", o.zero,
-                 "ZERO, the zero step, typed after loading: a whole number from 0 to 9999. "
-                 "Default: the header file's, else 2669.")
+                 "ZERO, the zero step: a whole number from 0 to 9999. For a test without header "
+                 "values (no header file, no ZERO in the scans' trailers) it is the test's own; "
+                 "for a test with them process types it after loading (a what-if), while "
+                 "campaign and history never change a test's own. Default: the header file's, "
+                 "else the scans' trailers', else 2669.")
       ->type_name("STEP")
       ->expected(1);
   cmd.add_option("--calstep", o.calStep,
-                 "The cal step, typed after loading: a whole number from 0 to 9999. Default: "
-                 "the header file's, else 138.")
+                 "The cal step: a whole number from 0 to 9999. For a test without header values "
+                 "it is the cal step the scans were taken at (no step correction); for a test "
+                 "with them process types it after loading (the LF report's cal-step what-if), "
+                 "while campaign and history never change a test's own. Default: the header "
+                 "file's, else the scans' trailers', else 138.")
       ->type_name("STEP")
       ->expected(1);
   cmd.add_option("--step-range", o.stepRange,
@@ -55,7 +61,11 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o) {
   cmd.add_flag("--strict", o.strict,
                "A run whose calibration is incomplete (a slit not fitted, an absorption sum that "
                "the cross-section tables cannot give) fails and saves nothing. Default: off (the "
-               "run is partial: saved, status 0, \"partial\" in the record).");
+               "run is partial: status 0, \"partial\" in the record).");
+  cmd.add_flag("--save-partial", o.savePartial,
+               "Save the constants files and reports of a run that did not fit every slit, with "
+               "zeros for the slits not fitted. Default: off (such a save is refused, status 1, "
+               "nothing written).");
 }
 
 }  // namespace gc

@@ -113,6 +113,22 @@ std::optional<std::string> CheckSimulateOptions(const SimulateOptions& options,
   settings.lineErrorSeed = options.lineErrorSeed;
   settings.scanAsymmetry = options.asymmetry;
   settings.wavelengthShift = options.shift;
+  settings.archive.trailer = !options.noTrailer;
+  settings.archive.header = !options.noHeader;
+  settings.archive.twoDigitNames = options.twoDigitNames;
+  settings.archive.temperature = options.temperature;
+  settings.archive.repeatSlit = options.repeatScan;
+  settings.archive.emptySlit = options.emptySlit;
+  for (const auto& [option, slit] : {std::pair{"--repeat-scan", options.repeatScan},
+                                     std::pair{"--empty-slit", options.emptySlit}})
+    if (slit != -1 && (slit < 0 || slit >= kSlitCount))
+      return OptionMistake(option, std::to_string(slit), "expected a slit from 0 to 5.");
+  if (options.repeatScan != -1 && options.repeatScan == options.emptySlit)
+    return OptionMistake("--repeat-scan", std::to_string(options.repeatScan),
+                         "that slit is the one --empty-slit leaves without scans.");
+  if (!std::isfinite(options.temperature) || options.temperature < -50 || options.temperature > 80)
+    return OptionMistake("--temperature", FormatGeneral(options.temperature),
+                         "expected a decimal number from -50 to 80.");
   const std::string& n = options.instrument;
   if (n.empty() || n.size() > 8 ||
       !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -187,8 +203,9 @@ int RunSimulateCommand(const SimulateOptions& options, std::ostream& out, std::o
     } catch (const Error&) {
       throw std::runtime_error("Cannot write " + truthPath + ".");
     }
-    out << "Wrote " << sim.scans.size() << " scan files, dsp." << settings.instrument
-        << " and truth.json into " << options.directory << ".\n";
+    out << "Wrote " << sim.scans.size() << " scan files, "
+        << (settings.archive.header ? "dsp." + settings.instrument + " and " : std::string())
+        << "truth.json into " << options.directory << ".\n";
   } catch (const std::exception& e) {
     err << "gratingcal: error: " << e.what() << '\n';
     return 1;

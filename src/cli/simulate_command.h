@@ -20,6 +20,14 @@ struct SimulateOptions {
   double asymmetry = 0.0;                // steps: backward half of each scan against forward
   double shift = 0.0;                    // A: uniform shift of the wavelength scale
   std::string date;                      // "YYYY-DDD": the first scan day; empty for 2024-152
+  // The shape of an archived test: no trailers, no header file, names with two-digit line
+  // numbers, the trailers' temperature, a repeat scan on a slit, a slit without scans.
+  bool noTrailer = false;
+  bool noHeader = false;
+  bool twoDigitNames = false;
+  double temperature = 21.0;
+  int repeatScan = -1;
+  int emptySlit = -1;
 };
 
 // Runs the command; returns the exit status (0 written, 1 an error, 2 bad options).

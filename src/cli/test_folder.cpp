@@ -6,6 +6,7 @@
 #include "cli/console_operator.h"
 #include "cli/process_options.h"
 #include "platform/files.h"
+#include "process/processing_driver.h"
 #include "scan/file_browser.h"
 #include "shell/model.h"
 #include "shell/text_match.h"
@@ -60,9 +61,22 @@ void ListTestFolder(Model& m, const std::string& directory, const std::string& d
   OneDayClick(m);
 }
 
-TestFolderFacts LearnTestFolder(const std::string& directory, const std::string& day) {
+void TypeSteps(Model& m, const ProcessOptions& options) {
+  Controls& c = m.controls;
+  if (!options.zero.empty()) {
+    c.ZERO.text = options.zero.back();
+    ZEROChange(m);
+  }
+  if (!options.calStep.empty()) {
+    c.CalStep.text = options.calStep.back();
+    CalStepChange(m);
+  }
+}
+
+TestFolderFacts LearnTestFolder(const std::string& directory, const ProcessOptions& options) {
   Model m;
-  ListTestFolder(m, directory, day);
+  ListTestFolder(m, directory, options.day);
+  TypeSteps(m, options);
   std::ostringstream warnings;  // the run gives them; learning the folder keeps quiet
   ConsoleOperator quiet(warnings, true);
   std::vector<std::string> stored;

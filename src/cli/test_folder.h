@@ -12,6 +12,7 @@
 namespace gc {
 
 struct Model;
+struct ProcessOptions;
 
 // What the commands over many tests learn of one test folder: which folder it is on the disk,
 // the instruments its scans belong to and the days of the scans a load stores. A test is dated
@@ -53,9 +54,14 @@ TestFolderFacts FactsOfLoad(const Model& m, const std::vector<std::string>& stor
 // of the year as typed; empty for none).
 void ListTestFolder(Model& m, const std::string& directory, const std::string& day);
 
-// Loads the folder's scans as a run with the day filter `day` would, without processing them,
-// and gives the facts of that load.
-TestFolderFacts LearnTestFolder(const std::string& directory, const std::string& day);
+// ZERO and the cal step as typed: before loading they are the values of a test that has no
+// header values (the scans count as recorded at that cal step); typed again after loading a test
+// that has its own, they ask what the calibration gives at another cal step.
+void TypeSteps(Model& m, const ProcessOptions& options);
+
+// Loads the scans of the folder `directory` as a run with `options` would (its day filter, the
+// steps typed before loading), without processing them, and gives the facts of that load.
+TestFolderFacts LearnTestFolder(const std::string& directory, const ProcessOptions& options);
 
 // Why a folder whose stored scans belong to several instruments is no test of any of them
 // ("its scans belong to two instruments, 501 and 502"); empty for one instrument or none.

@@ -98,14 +98,8 @@ std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
 void ApplyProcessingOptions(Model& m, const ProcessOptions& options,
                             const std::vector<GridCell>& unchecks) {
   Controls& c = m.controls;
-  if (!options.zero.empty()) {
-    c.ZERO.text = options.zero.back();
-    ZEROChange(m);
-  }
-  if (!options.calStep.empty()) {
-    c.CalStep.text = options.calStep.back();
-    CalStepChange(m);
-  }
+  if (m.headerSource != HeaderSource::None && !options.stepsOnlyWithoutHeader)
+    TypeSteps(m, options);
   if (!options.stepRange.empty()) c.StepRange.text = options.stepRange.back();
   if (options.cubic) c.NewDsp.checked = true;
   if (options.serdyuchenko) {
@@ -205,12 +199,17 @@ bool Save(Model& m, const ProcessOptions& options, RunContext& run) {
     } else {
       c.DCFname.text = (platform::PathOf(options.out) / "dcf").string();
     }
-    auto files = ComposeSave(m, LocalToday());
+    auto files = ComposeSave(m, LocalToday(), options.savePartial);
     if (!files) {
+      const bool unfitted = files.error() == UnfittedSaveRefusal(m);
       run.op.Warning(files.error());
-      run.Fail(OneLine(ConsoleText(files.error())));
+      run.Fail(OneLine(ConsoleText(files.error())) +
+               (unfitted ? " Give --save-partial to save it all the same." : ""));
       return false;
     }
+    if (const std::string refusal = UnfittedSaveRefusal(m); !refusal.empty())
+      run.err << "gratingcal: partial save (--save-partial): the files give zeros for "
+              << UnfittedSlits(m) << ", which this run did not fit.\n";
     run.pending = std::move(*files);
     run.run.savedFiles = SaveFileNames(m);
   } catch (const std::exception& e) {
@@ -306,18 +305,12 @@ std::string NoScanMessage(const ProcessOptions& options, const std::vector<Loade
 // Why the calibration of a run that got through is incomplete: a slit that was not fitted, or an
 // absorption sum that could not be computed. Empty when it is complete.
 std::string IncompleteCalibration(const Model& m) {
-  std::vector<int> unfitted;
-  for (int slit = 0; slit < kSlitCount; ++slit)
-    if (!SlitFitted(m, slit)) unfitted.push_back(slit);
-  if (!unfitted.empty()) {
-    std::string slits;
-    for (std::size_t i = 0; i < unfitted.size(); ++i)
-      slits += (i == 0                     ? ""
-                : i + 1 == unfitted.size() ? " and "
-                                           : ", ") +
-               std::to_string(unfitted[i]);
-    return (unfitted.size() == 1 ? "slit " + slits + " was" : "slits " + slits + " were") +
-           " not fitted, so the run has no absorption summary.";
+  if (const std::string unfitted = UnfittedSlits(m); !unfitted.empty()) {
+    const bool one = unfitted.rfind("slit ", 0) == 0;
+    // Slit 0 weighs nothing in the sums: without it the summary is still made.
+    return unfitted + (one ? " was" : " were") + " not fitted" +
+           (unfitted == "slit 0" ? ", so the run has no figures for it."
+                                 : ", so the run has no absorption summary.");
   }
   const AbsorptionFigures figures = ComputeAbsorptionFigures(m);
   if (figures.gaps.empty()) return {};
@@ -336,6 +329,7 @@ bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRender
     run.Fail(m.controls.Files.listError);
     return true;
   }
+  TypeSteps(m, options);
   run.run.files = LoadDirectory(m, run.op);
   std::vector<std::string> stored;
   for (const LoadedFile& f : run.run.files)

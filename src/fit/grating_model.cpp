@@ -101,6 +101,17 @@ double TransferWavelength(double lambda, int fromSlit, int toSlit, double pFrom,
   return Transfer(lambda, fromSlit, toSlit, Geometry(fromSlit, pFrom), Geometry(toSlit, pTo));
 }
 
+std::vector<LineRow> JointFitRows(const std::vector<LineRow>& rows) {
+  std::array<int, kSlitCount> lines{};
+  for (const LineRow& r : rows)
+    if (r.slit >= 0 && r.slit < kSlitCount) ++lines[r.slit];
+  std::vector<LineRow> kept;
+  for (const LineRow& r : rows)
+    if (r.slit < 0 || r.slit >= kSlitCount || lines[r.slit] >= kMinJointSlitLines)
+      kept.push_back(r);
+  return kept;
+}
+
 JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations) {
   if (rows.empty())
     throw Error(ErrorKind::Matrix, "The joint dispersion fit has no selected lines.");

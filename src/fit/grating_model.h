@@ -37,7 +37,7 @@ struct LineRow {
   int slit;
   int slot;
   double wavelength;  // nominal, Angstrom
-  double centre;      // raw line centre in steps, not shifted by the cal step
+  double centre;      // line centre in steps on the present scale (shifted by the step correction)
 };
 
 struct JointFitResult {
@@ -52,6 +52,13 @@ struct JointFitResult {
 // and the slits' offset corrections are adjusted over `iterations` passes per slit. No rows at
 // all, or fewer rows than coefficients, raise a matrix error; a line outside the model's range a
 // grating-model error.
+// The cubic mode fits a slit that has at least this many checked lines: one gives its offset
+// correction, the second its line width's slope.
+inline constexpr int kMinJointSlitLines = 2;
+
+// The rows of the slits that the joint fit can fit (kMinJointSlitLines or more lines each).
+std::vector<LineRow> JointFitRows(const std::vector<LineRow>& rows);
+
 JointFitResult JointDispersionFit(const std::vector<LineRow>& rows, int degree, int iterations);
 
 // Stores a cubic joint-fit result in the slit polynomials: the four coefficients of each slit

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/grating_model.h"
 #include "fit/least_squares.h"
 #include "fit/slit_polynomials.h"
 #include "shell/format.h"
@@ -75,6 +76,19 @@ void FitSlitPolynomials(Model& m, Operator& op, FitMode mode) {
     if (n < 3 && !m.controls.NewDsp.checked) {
       if (mode == FitMode::Quadratic) {
         op.Warning(Format("A minimum of 3 lines needed for processing! Skiping slit#%d.", slit));
+        if (slit >= 1) m.fitIncomplete = true;
+      }
+      continue;
+    }
+    // The joint fit gives a slit its offset from one line and its line width from two: a slit
+    // with fewer is not fitted, and the other slits are.
+    if (n < kMinJointSlitLines && m.controls.NewDsp.checked) {
+      if (mode == FitMode::JointCubic) {
+        op.Warning(Format(
+            "Slit %d has %s: the cubic mode fits a slit from %d checked lines or "
+            "more (one for its offset, two for its line width), so slit %d is not "
+            "fitted.",
+            slit, n == 0 ? "no checked line" : "only 1 checked line", kMinJointSlitLines, slit));
         if (slit >= 1) m.fitIncomplete = true;
       }
       continue;

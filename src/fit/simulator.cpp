@@ -76,9 +76,22 @@ bool InSet(const EmissionLine& line, LineSet set) {
 
 // Lines 1 to 9 were scanned on the first day, the rest on the next: the day and the year's last
 // two digits as the file names carry them ("15224").
-std::string DayOf(const EmissionLine& line, const SimulationSettings& settings) {
-  const int day = settings.dayOfYear + (line.id <= '9' ? 0 : 1);
+std::string DayOf(const EmissionLine& line, const SimulationSettings& settings, int later = 0) {
+  const int day = settings.dayOfYear + (line.id <= '9' ? 0 : 1) + later;
   return Format("%03d%02d", day, settings.year % 100);
+}
+
+// The scan file's name: "w", the line's character (or, as older archives name them, its number
+// 1 to 17), the slit digit, the day and the year.
+std::string ScanName(const EmissionLine& line, int slit, const SimulationSettings& settings,
+                     int later = 0) {
+  std::string id(1, line.id);
+  if (settings.archive.twoDigitNames) {
+    const auto& all = EmissionLines();
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i].id == line.id) id = std::to_string(i + 1);
+  }
+  return "w" + id + char('0' + slit) + DayOf(line, settings, later) + "." + settings.instrument;
 }
 
 }  // namespace
@@ -161,9 +174,9 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
       const int expected = static_cast<int>(std::lround(centre)) + error;
       const int first = expected - kSimulatedFirstStepOffset;
       if (first < 0 || first + span > kSimulatedStepLimit) continue;
+      if (slit == settings.archive.emptySlit) continue;
       SimulatedScan scan;
-      scan.name = std::string("w") + line.id + char('0' + slit) + DayOf(line, settings) + "." +
-                  settings.instrument;
+      scan.name = ScanName(line, slit, settings);
       scan.slit = slit;
       scan.lineId = line.id;
       scan.wavelength = line.wavelength;
@@ -173,6 +186,16 @@ Simulation PlanSimulation(const SimulationSettings& settings) {
       scan.baseWidth = kSimulatedLineBase / instrument.Dispersion(slit, centre);
       scan.peakCounts = line.peakCounts;
       sim.scans.push_back(scan);
+      // The repeat scan of the test's first line on its slit, two days later.
+      if (slit == settings.archive.repeatSlit &&
+          std::none_of(sim.scans.begin(), sim.scans.end() - 1,
+                       [slit](const SimulatedScan& s) { return s.slit == slit; })) {
+        SimulatedScan again = scan;
+        again.name = ScanName(line, slit, settings, 2);
+        again.repeat = true;
+        again.trueCentre += settings.archive.repeatShift;
+        sim.scans.push_back(again);
+      }
     }
   }
 
@@ -217,8 +240,14 @@ FileContent ScanFile(const std::filesystem::path& dir, const SimulatedScan& scan
     else
       text += Format("%4d%13.0f\n", step, counts);
   }
-  text += Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  21 \nND  0 \n", scan.slit,
-                 settings.zero, settings.calStep);
+  if (settings.archive.trailer) {
+    const double temperature =
+        settings.archive.temperature - (scan.repeat ? settings.archive.repeatCooler : 0.0);
+    text += Format("eof\nslit  %d \nZERO  %d \nCalStep %d\nTE  %s \nND  0 \n", scan.slit,
+                   settings.zero, settings.calStep, FormatGeneral(temperature).c_str());
+  } else {
+    text += "eof\n";
+  }
   return {(dir / scan.name).string(), WithCrLf(text)};
 }
 
@@ -259,10 +288,12 @@ Simulation WriteSimulatedTest(const std::string& directory, const SimulationSett
     throw std::runtime_error("No line of the chosen set falls within the micrometer's range.");
 
   // The header and every scan file as one set: one lock and one flush of the directory.
-  std::vector<FileContent> files{
-      {(dir / ("dsp." + settings.instrument)).string(),
-       WithCrLf(Format("DSPv3\n%s\n%03d%02d\n%d\n %d \n", settings.instrument.c_str(),
-                       settings.dayOfYear, settings.year % 100, settings.calStep, settings.zero))}};
+  std::vector<FileContent> files;
+  if (settings.archive.header)
+    files.push_back({(dir / ("dsp." + settings.instrument)).string(),
+                     WithCrLf(Format("DSPv3\n%s\n%03d%02d\n%d\n %d \n", settings.instrument.c_str(),
+                                     settings.dayOfYear, settings.year % 100, settings.calStep,
+                                     settings.zero))});
   std::mt19937_64 rng(settings.seed ^ 0x5eed5eedULL);
   for (const SimulatedScan& scan : sim.scans) files.push_back(ScanFile(dir, scan, settings, rng));
   std::ostringstream noStandardOutput;

@@ -54,6 +54,20 @@ struct SimulationSettings {
   // year, the rest on the next. The names hold the year's last two digits.
   int year = 2024;
   int dayOfYear = 152;
+  // How the test lies in the folder, as archives hold tests of older and newer instrument
+  // software.
+  struct ArchiveShape {
+    bool trailer = true;         // "eof" and the trailer (slit, ZERO, CalStep, TE, ND) after rows
+    bool header = true;          // the header file dsp.<instrument>
+    bool twoDigitNames = false;  // names "w" + the line's number 1 to 17 + slit + day + year
+    double temperature = 21.0;   // the trailers' TE, deg C
+    // A repeat scan of the first line on this slit, two days after the test and this much
+    // colder, seeing the line `repeatShift` steps higher; -1 for none.
+    int repeatSlit = -1;
+    double repeatCooler = 4.0;
+    double repeatShift = -3.0;
+    int emptySlit = -1;  // a slit without any scan; -1 for none
+  } archive;
 };
 
 inline constexpr double kSimulatedDeadTime = 3.5e-8;
@@ -85,6 +99,7 @@ class SimulatedInstrument {
 
 struct SimulatedScan {
   std::string name;
+  bool repeat = false;  // the archive's repeat scan, which replaces an earlier one
   int slit = 0;
   char lineId = ' ';
   double wavelength = 0;

@@ -64,4 +64,10 @@ void DeriveQuadratic(SlitPolynomials& p, int slit) {
   std::copy(q.begin(), q.end(), p.derivedQuadratic[slit].begin());
 }
 
+void ClearSlitPolynomials(SlitPolynomials& p, int slit) {
+  p.dispersion.at(slit).fill(0.0);
+  p.derivedQuadratic.at(slit).fill(0.0);
+  p.resolutionPolynomial.at(slit).fill(0.0);
+}
+
 }  // namespace gc

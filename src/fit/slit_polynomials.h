@@ -43,4 +43,7 @@ std::array<double, 3> EconomisedQuadratic(const std::array<double, 4>& cubic);
 // entries 0 to 2 of derivedQuadratic[slit].
 void DeriveQuadratic(SlitPolynomials& p, int slit);
 
+// Forgets every polynomial of a slit (all coefficients 0): a slit that a run did not fit.
+void ClearSlitPolynomials(SlitPolynomials& p, int slit);
+
 }  // namespace gc

@@ -73,6 +73,12 @@ InstrumentAnswer QtOperator::OtherInstrument(const std::string& text) {
   return InstrumentAnswer::Cancel;
 }
 
+bool QtOperator::Confirm(const std::string& text) {
+  return QMessageBox::question(parent_, WarningTitle(text, subject_), Q(text),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtOperator::ChooseSaveFile(const FileDialogSettings& settings) {
   return RunFileDialog(parent_, settings, true);
 }

@@ -21,6 +21,7 @@ class QtOperator : public Operator {
   StepAnswer StepWarning(const std::string& text) override;
   // Three buttons: load into the current test, start a new test with the scan, or cancel.
   InstrumentAnswer OtherInstrument(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) override;
   std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) override;
   void SetSubject(const std::string& subject) override { subject_ = subject; }

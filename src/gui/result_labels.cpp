@@ -1,5 +1,7 @@
 #include "gui/result_labels.h"
 
+#include "scan/stored_scans.h"
+
 #include <algorithm>
 
 namespace gc {
@@ -20,6 +22,9 @@ RunNote NoteRun(const Model& m, const QString& time) {
   if (zeroOk && calOk) note.step = QString::number(zero + cal);
   note.calStep = QString::fromStdString(m.controls.CalStep.text).trimmed();
   note.instrument = QString::fromStdString(m.instrumentNumber);
+  if (const auto t = ScanTemperatures(m))
+    note.scanTemperatures = QString::fromStdString(TemperatureText(*t));
+  note.replacedScans = static_cast<int>(m.replacedScans.size());
   return note;
 }
 
@@ -28,9 +33,14 @@ QString Describe(const RunNote& note) {
   const QString table = note.serdyuchenko
                             ? QStringLiteral("Serdyuchenko at %1 C").arg(note.temperature)
                             : QStringLiteral("Bass and Paur at -44 C");
-  return QStringLiteral("%1, %2, %3 lines")
-      .arg(note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"), table)
-      .arg(note.lines);
+  QString text = QStringLiteral("%1, %2, %3 lines")
+                     .arg(note.cubic ? QStringLiteral("cubic") : QStringLiteral("quadratic"), table)
+                     .arg(note.lines);
+  if (!note.scanTemperatures.isEmpty())
+    text += QStringLiteral(", scans at ") + note.scanTemperatures;
+  if (note.replacedScans > 0)
+    text += QStringLiteral(", %1 repeat scan(s) replaced earlier ones").arg(note.replacedScans);
+  return text;
 }
 
 MemoLabels SlitMemoLabels(const Model& m, int slit) {

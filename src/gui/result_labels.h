@@ -20,6 +20,8 @@ struct RunNote {
   QString step;         // ZERO + CalStep, the step of the Abs. wavelengths; empty when not a number
   QString calStep;      // the CalStep text
   QString instrument;   // the instrument of the scans
+  QString scanTemperatures;  // "20 to 24 C" as the scans' trailers give them; empty for none
+  int replacedScans = 0;     // repeat scans that replaced earlier ones
 };
 
 // The run as it is about to be processed now.

@@ -23,6 +23,7 @@ class WarningCollector : public Operator {
   InstrumentAnswer OtherInstrument(const std::string& text) override {
     return person_.OtherInstrument(text);
   }
+  bool Confirm(const std::string& text) override { return person_.Confirm(text); }
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) override {
     return person_.ChooseSaveFile(settings);
   }

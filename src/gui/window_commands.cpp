@@ -19,6 +19,7 @@
 #include "process/processing_driver.h"
 #include "render/chart_export.h"
 #include "render/report_command.h"
+#include "report/run_record.h"
 #include "report/save_command.h"
 #include "shell/line_grid.h"
 #include "shell/run_inputs.h"
@@ -98,8 +99,14 @@ void MainWindow::SaveCommand() {
     }
   }
   bool saved = false;
+  const bool partial = !UnfittedSaveRefusal(m_).empty();
   Act([&] { saved = SaveClick(m_, op_); });
-  if (!saved) return;
+  if (!saved) {
+    SetStatus(partial
+                  ? QStringLiteral("Not saved: this run did not fit %1.").arg(Q(UnfittedSlits(m_)))
+                  : QStringLiteral("Not saved."));
+    return;
+  }
   unsaved_ = false;
   QStringList files;
   for (const std::string& name : SaveFileNames(m_))

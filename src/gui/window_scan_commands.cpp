@@ -50,12 +50,16 @@ void MainWindow::ChooseFile(int row) {
     const std::string name = row >= 0 && row < static_cast<int>(m_.controls.Files.names.size())
                                  ? m_.controls.Files.names[row]
                                  : std::string();
-    if (FilesClick(m_, op_))
-      SetStatus(QStringLiteral("Loaded %1 into slit %2, line %3.")
-                    .arg(Q(name))
-                    .arg(m_.currentSlit)
-                    .arg(m_.currentSlot));
-    else
+    const std::size_t replaced = m_.replacedScans.size();
+    if (FilesClick(m_, op_)) {
+      QString text = QStringLiteral("Loaded %1 into slit %2, line %3.")
+                         .arg(Q(name))
+                         .arg(m_.currentSlit)
+                         .arg(m_.currentSlot);
+      if (m_.replacedScans.size() > replaced)
+        text += QStringLiteral(" It replaced %1.").arg(Q(m_.replacedScans.back().earlier));
+      SetStatus(text);
+    } else
       SetStatus(QStringLiteral("%1 was not loaded.").arg(Q(name)));
   });
 }
@@ -90,6 +94,9 @@ void MainWindow::LoadAll() {
                      .arg(QDir::toNativeSeparators(Q(m_.controls.Files.directory)));
   if (!refused.isEmpty())
     text += QStringLiteral(" Not stored: ") + refused.join(QStringLiteral(", ")) + QLatin1Char('.');
+  if (!m_.replacedScans.empty())
+    text +=
+        QStringLiteral(" %1 repeat scan(s) replaced earlier ones.").arg(m_.replacedScans.size());
   SetStatus(text);
   // The next step is looking over the checks: the grid takes the keys, not an edit where a
   // stray key would change a setting.

@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 #include "absorption/absorption_summary.h"
+#include "fit/grating_model.h"
 #include "fit/per_slit_fit.h"
 #include "fit/slit_polynomials.h"
+#include "scan/stored_scans.h"
 #include "shell/finite_figures.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
@@ -84,15 +86,41 @@ void RefuseNonFiniteFigures(Model& m) {
                          "temperature. The lines that held it are left out.");
 }
 
+// What the test's scans say together that the operator should know before trusting a run: their
+// trailers disagree on the header values in use, or they were taken at temperatures far apart.
+void WarnAboutTheScans(const Model& m, Operator& op) {
+  if (m.headerSource == HeaderSource::ScanTrailers) {
+    if (const auto used = MostCommonTrailerSteps(m)) {
+      const std::vector<std::string> dissenting = DissentingTrailers(m, *used);
+      if (!dissenting.empty()) {
+        std::string files;
+        for (const std::string& f : dissenting) files += (files.empty() ? "" : ", ") + f;
+        op.Warning(
+            Format("The scans' trailers disagree on ZERO and CalStep: %s; the values of "
+                   "most scans (%d), ZERO %d and CalStep %d, are used.",
+                   files.c_str(), used->scans, used->zero, used->calStep));
+      }
+    }
+  }
+  if (const auto t = ScanTemperatures(m); t && t->highest - t->lowest > kTemperatureSpreadLimit)
+    op.Warning("The scans were taken at " + TemperatureText(*t) + ", more than " +
+               FormatGeneral(kTemperatureSpreadLimit) +
+               " C apart: the line centres move with the temperature (some 0.008 A per C).");
+}
+
 }  // namespace
 
 std::vector<LineRow> BuildLineList(Model& m) {
   std::vector<LineRow> rows;
+  // The centres on the instrument's present step scale, as the quadratic mode fits them: shifted
+  // by the step correction (0 unless the cal step was changed after loading).
+  const int stepCorrection = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit) {
     for (int slot = 1; slot <= kUsedSlots; ++slot) {
       if (!SelectedCell(m, slit, slot)) continue;
       const LineScan& scan = m.scanTable.at(slit, slot);
-      rows.push_back({slit, slot, scan.wavelength, scan.centre});
+      rows.push_back(
+          {slit, slot, scan.wavelength, static_cast<double>(scan.centre) + stepCorrection});
     }
   }
   return rows;
@@ -117,33 +145,60 @@ void ProcessClick(Model& m, Operator& op) {
        {&m.controls.Chart1, &m.controls.Chart2, &m.controls.Chart3, &m.controls.Chart4})
     for (Series& series : chart->series) series.Clear();
 
-  const std::vector<LineRow> lineList = BuildLineList(m);
+  m.fittedSlits.fill(false);
+  WarnAboutTheScans(m, op);
 
+  const std::vector<LineRow> lineList = BuildLineList(m);
+  std::array<int, kSlitCount> lines{};
+  for (const LineRow& row : lineList) ++lines[row.slit];
+
+  bool fitted = true;
   if (cubic) {
-    const JointFitResult joint =
-        JointDispersionFit(lineList, m.polynomials.termCount - 1, kJointFitIterations);
-    m.offsetCorrections = joint.offsetCorrections;
-    Memo& fit = m.controls.Fit;
-    fit.lines.clear();
-    for (int s = 0; s < kSlitCount; ++s)
-      fit.lines.push_back(FormatPicture(100 * joint.offsetCorrections[s], "##0.00"));
-    // The cubics into `dispersion`, their economised quadratics into `derivedQuadratic`.
-    StoreJointFit(m.polynomials, joint);
-    FitSlitPolynomials(m, op, FitMode::JointCubic);
+    // The grating model is fitted on the slits that have lines enough; it needs as many lines
+    // as the cubic has terms.
+    const std::vector<LineRow> jointRows = JointFitRows(lineList);
+    const int terms = m.polynomials.termCount;
+    if (static_cast<int>(jointRows.size()) < terms) {
+      op.Warning(Format(
+          "The cubic mode fits the grating model to at least %d checked lines on slits of %d "
+          "lines or more; %s: no slit is fitted.",
+          terms, kMinJointSlitLines,
+          jointRows.empty() ? "no slit has that many"
+                            : Format("these slits have %zu in all", jointRows.size()).c_str()));
+      m.fitIncomplete = true;
+      fitted = false;
+    } else {
+      const JointFitResult joint = JointDispersionFit(jointRows, terms - 1, kJointFitIterations);
+      m.offsetCorrections = joint.offsetCorrections;
+      Memo& fit = m.controls.Fit;
+      fit.lines.clear();
+      for (int s = 0; s < kSlitCount; ++s)
+        fit.lines.push_back(FormatPicture(100 * joint.offsetCorrections[s], "##0.00"));
+      // The cubics into `dispersion`, their economised quadratics into `derivedQuadratic`.
+      StoreJointFit(m.polynomials, joint);
+      FitSlitPolynomials(m, op, FitMode::JointCubic);
+    }
   } else {
     FitSlitPolynomials(m, op, FitMode::Quadratic);
   }
+  for (int s = 0; s < kSlitCount; ++s)
+    m.fittedSlits[s] = fitted && lines[s] >= (cubic ? kMinJointSlitLines : 3);
+  // The offset correction of a slit the joint fit could not fit is no figure of this test.
+  if (cubic && fitted)
+    for (int s = 0; s < kSlitCount; ++s)
+      if (!m.fittedSlits[s]) m.controls.Fit.lines[s] = "n/a";
 
-  ComputeResolutions(m);
-  FitSlitPolynomials(m, op, FitMode::Resolution);
+  if (fitted) {
+    ComputeResolutions(m);
+    FitSlitPolynomials(m, op, FitMode::Resolution);
+  }
+  // A slit this run did not fit keeps nothing of an earlier run or another test.
+  for (int s = 0; s < kSlitCount; ++s)
+    if (!m.fittedSlits[s]) ClearSlitPolynomials(m.polynomials, s);
 
-  // Save needs at least one fitted slit: the joint fit fits every slit, the quadratic mode the
-  // slits with three lines or more.
-  std::array<int, kSlitCount> lines{};
-  for (const LineRow& row : lineList) ++lines[row.slit];
+  // Save needs at least one fitted slit.
   m.controls.Save.enabled =
-      cubic ? !lineList.empty()
-            : std::any_of(lines.begin(), lines.end(), [](int n) { return n >= 3; });
+      std::any_of(m.fittedSlits.begin(), m.fittedSlits.end(), [](bool f) { return f; });
   // The fits now in place are those of this mode; Save compares it with NewDsp.
   m.processedCubic = cubic ? 1 : 0;
 

@@ -123,7 +123,10 @@ void FirstPage(ReportPages& pages, const CalibrationSummary& s, const ReportInfo
       {"Instrument", Q(s.instrument)},
       {"Test folder", Q(s.directory)},
       {"Scan days", s.scanDays.empty() ? QStringLiteral("-") : Q(s.scanDays)},
-      {"ZERO, CalStep", QStringLiteral("%1, %2").arg(Q(s.zero), Q(s.calStep))},
+      {"Scan temperatures",
+       s.scanTemperatures.empty() ? QStringLiteral("-") : Q(s.scanTemperatures)},
+      {"ZERO, CalStep",
+       QStringLiteral("%1, %2 (%3)").arg(Q(s.zero), Q(s.calStep), Q(s.headerSource))},
       {"Mode", s.cubic ? QStringLiteral("cubic: all slits through the grating model")
                        : QStringLiteral("quadratic per slit")},
       {"Cross-sections", Q(s.crossSections)},

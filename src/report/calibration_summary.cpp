@@ -1,5 +1,7 @@
 #include "report/calibration_summary.h"
 
+#include "scan/stored_scans.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -314,13 +316,19 @@ CalibrationSummary SummariseCalibration(const Model& m, const RunNotes* notes) {
   const auto directory = std::filesystem::weakly_canonical(platform::PathOf(TestDirectory(m)), ec);
   s.directory = ec ? TestDirectory(m) : directory.string();
   s.scanDays = ScanDays(m);
+  if (const auto t = ScanTemperatures(m)) s.scanTemperatures = TemperatureText(*t);
+  s.headerSource = m.headerSource == HeaderSource::HeaderFile ? "from the header file"
+                   : m.headerSource == HeaderSource::ScanTrailers
+                       ? "from the scans' trailers"
+                       : "no header values: defaults or typed";
   s.zero = c.ZERO.text;
   s.calStep = c.CalStep.text;
   s.cubic = m.processedCubic == 1;
   const SaveSettings settings = ReadSaveSettings(m);
-  s.crossSections =
-      (settings.ozone.table == OzoneTable::BassPaur ? "Bass and Paur" : "Serdyuchenko");
-  s.crossSections += ", ozone at " + c.O3T.text + " C";
+  // The Bass and Paur table is of one temperature; the O3 T field serves only Serdyuchenko's.
+  s.crossSections = settings.ozone.table == OzoneTable::BassPaur
+                        ? std::string("Bass and Paur, ozone at -44 C")
+                        : "Serdyuchenko, ozone at " + c.O3T.text + " C";
   s.measurementStep = OzoneMeasurementStep(m);
   s.presentCalStep = TruncateToStep(settings.calStep);
   s.stepCorrection = StepCorrection(m);

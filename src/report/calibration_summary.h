@@ -119,6 +119,11 @@ struct CalibrationSummary {
   std::string instrument;
   std::string directory;
   std::string scanDays;  // e.g. "106, 108 of 2019"
+  // The scans' temperatures as their trailers give them ("20 to 24 C"); empty when none do.
+  std::string scanTemperatures;
+  // Where ZERO and CalStep came from: "from the header file", "from the scans' trailers" or "no
+  // header values: defaults or typed".
+  std::string headerSource;
   std::string zero, calStep;
   bool cubic = false;
   std::string crossSections;  // table and temperature

@@ -7,6 +7,7 @@
 #include "report/operational_constants.h"
 #include "report/save_settings.h"
 #include "report/umkehr_constants.h"
+#include "scan/stored_scans.h"
 #include "shell/text_convert.h"
 #include "uncertainty/uncertainty_json.h"
 
@@ -148,8 +149,21 @@ json UmkehrBlockRecord(const UmkehrFigures& f) {
 }  // namespace
 
 bool SlitFitted(const Model& m, int slit) {
-  if (m.processedCubic == 1) return true;  // the joint fit fits every slit or stops the run
-  return m.processedCubic == 0 && m.fitPoints.count[slit] >= 3;
+  return m.processedCubic != -1 && m.fittedSlits[slit];
+}
+
+std::string UnfittedSlits(const Model& m) {
+  std::vector<int> unfitted;
+  for (int slit = 0; slit < kSlitCount; ++slit)
+    if (!SlitFitted(m, slit)) unfitted.push_back(slit);
+  std::string slits;
+  for (std::size_t i = 0; i < unfitted.size(); ++i)
+    slits += (i == 0                     ? ""
+              : i + 1 == unfitted.size() ? " and "
+                                         : ", ") +
+             std::to_string(unfitted[i]);
+  if (unfitted.empty()) return {};
+  return (unfitted.size() == 1 ? "slit " : "slits ") + slits;
 }
 
 namespace {
@@ -168,6 +182,9 @@ json EmptyRecord(const RunFacts& facts) {
           {"error", facts.error.empty() ? json(nullptr) : json(facts.error)},
           {"warnings", facts.warnings},
           {"rejectedFiles", rejected},
+          {"replacedScans", json::array()},
+          {"headerSource", nullptr},
+          {"temperature", nullptr},
           {"settings", nullptr},
           {"fitPoints", json::array()},
           {"slits", slits},
@@ -186,6 +203,15 @@ json RecordOfRun(const Model& m, const RunFacts& facts, RecordScope scope) {
     allFitted = allFitted && SlitFitted(m, s);
   }
   json record = EmptyRecord(facts);
+  for (const ReplacedScan& r : m.replacedScans)
+    record["replacedScans"].push_back(
+        {{"slit", r.slit}, {"slot", r.slot}, {"earlier", r.earlier}, {"later", r.later}});
+  if (m.lineCount > 0)
+    record["headerSource"] = m.headerSource == HeaderSource::HeaderFile     ? "header file"
+                             : m.headerSource == HeaderSource::ScanTrailers ? "scan trailers"
+                                                                            : "none";
+  if (const auto t = ScanTemperatures(m))
+    record["temperature"] = {{"lowest", t->lowest}, {"highest", t->highest}};
   record["slits"] = SlitsRecord(m);
   // The settings convert the window's texts as a save does; before anything was fitted a text
   // that does not convert leaves them null, after it the error stops the record as the save.
@@ -201,9 +227,10 @@ json RecordOfRun(const Model& m, const RunFacts& facts, RecordScope scope) {
   record["fitPoints"] =
       scope == RecordScope::Whole ? FitPointsRecord(m, settings) : FitResidualsRecord(m);
   if (m.processedCubic == 1) record["offsetCorrections"] = m.offsetCorrections;
+  // The Abs. line of a run without slit 0 is made, with that slit's wavelength null.
+  record["absorptionSummary"] = AbsorptionRecord(m);
   if (!allFitted) return record;
 
-  record["absorptionSummary"] = AbsorptionRecord(m);
   if (scope == RecordScope::Summary) return record;
   json blocks = json::array();
   for (int d : CandidateCalSteps(settings))

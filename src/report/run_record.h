@@ -34,6 +34,9 @@ struct RunFacts {
 
 // True when the last processing run fitted the slit's wavelength polynomial.
 bool SlitFitted(const Model& m, int slit);
+// The slits of a processed model that its run did not fit, in words: "slit 0", "slits 0 and 3";
+// empty when it fitted every slit.
+std::string UnfittedSlits(const Model& m);
 
 // How much of the record to make: all of it, or what a campaign's summary line reads of it (the
 // settings, each fit point's slit and residual, the absorption summary, the uncertainty and the

@@ -1,5 +1,7 @@
 #include "report/save_command.h"
 
+#include "report/run_record.h"
+
 #include <filesystem>
 #include <iostream>
 
@@ -86,7 +88,18 @@ std::vector<std::string> SaveFileNames(const Model& m) {
   return names;
 }
 
-Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today) {
+std::string UnfittedSaveRefusal(const Model& m) {
+  if (m.processedCubic == -1) return {};
+  const std::string unfitted = UnfittedSlits(m);
+  if (unfitted.empty()) return {};
+  return "This run did not fit " + unfitted +
+         ": the constants file and the reports would give zeros for " +
+         (unfitted.rfind("slits", 0) == 0 ? "them" : "it") +
+         ", which the instrument would read.\nNothing was saved.";
+}
+
+Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today,
+                                             bool savePartial) {
   const Controls& c = m.controls;
   const bool saveDcf = c.SaveDCF.checked;
   const bool cubic = c.NewDsp.checked;
@@ -94,6 +107,8 @@ Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_d
   if (saveDcf && m.processedCubic != (cubic ? 1 : 0)) {
     return Failure{kProcessAgainFirst};
   }
+  if (const std::string refusal = UnfittedSaveRefusal(m); !refusal.empty() && !savePartial)
+    return Failure{refusal};
   const SaveSettings settings = ReadSaveSettings(m);
   if (saveDcf && c.DCFname.text.empty()) {
     return Failure{kChooseDcfNameFirst};
@@ -149,7 +164,15 @@ Result<void> WriteSave(const Model& m, const std::vector<FileContent>& files,
 }
 
 bool SaveClick(Model& m, Operator& op, std::chrono::year_month_day today) {
-  const auto files = ComposeSave(m, today);
+  // The operator may save a run that did not fit every slit, knowing what it holds.
+  bool savePartial = false;
+  if (const std::string refusal = UnfittedSaveRefusal(m); !refusal.empty()) {
+    const std::string question = refusal.substr(0, refusal.find('\n')) +
+                                 "\nSave all the same, with zeros for the slits not fitted?";
+    if (!op.Confirm(question)) return false;
+    savePartial = true;
+  }
+  const auto files = ComposeSave(m, today, savePartial);
   const Result<void> written = files ? WriteSave(m, *files, std::cout) : Failure{files.error()};
   if (!written) op.Warning(written.error());
   return written.ok();

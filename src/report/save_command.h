@@ -39,7 +39,13 @@ bool SaveClick(Model& m, Operator& op);
 // refuses with the text of SaveClick's warning (also when a figure is not a finite number);
 // WriteSave writes the set (see WriteFileSet) or fails with the text of SaveClick's warning.
 // Neither warns: the caller tells the operator.
-Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today);
+// A run that did not fit every slit is refused (its files would give zeros for those slits,
+// which the instrument would read) unless `savePartial` says the operator means it.
+Result<std::vector<FileContent>> ComposeSave(Model& m, std::chrono::year_month_day today,
+                                             bool savePartial = false);
+// Why a save of this processed model would be refused for its unfitted slits; empty when every
+// slit was fitted.
+std::string UnfittedSaveRefusal(const Model& m);
 Result<void> WriteSave(const Model& m, const std::vector<FileContent>& files,
                        std::ostream& standardOutput);
 

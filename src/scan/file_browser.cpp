@@ -8,8 +8,10 @@
 #include "platform/paths.h"
 #include "scan/scan_chart.h"
 #include "scan/scan_reader.h"
+#include "scan/stored_scans.h"
 #include "shell/format.h"
 #include "shell/line_grid.h"
+#include "shell/text_convert.h"
 #include "shell/text_match.h"
 
 namespace gc {
@@ -108,6 +110,75 @@ int FindSlot(const Model& m, float wavelength) {
 
 }  // namespace
 
+namespace {
+
+// Takes the test's ZERO and cal step as the reading found them: from the header file, else from
+// the trailers of the stored scans (the values most of them give), as if a header file had held
+// them. Without either the window's values stand; they are converted first, so that a text that
+// is not a whole number stops the load before anything changes.
+void TakeHeaderValues(Model& m, const HeaderReading& header) {
+  Controls& c = m.controls;
+  const auto take = [&](int calStep, int zero) {
+    c.CalStep.text = std::to_string(calStep);
+    c.ZERO.text = std::to_string(zero);
+    c.CalStep.font = FontColour::Green;
+    c.ZERO.font = FontColour::Green;
+    m.scanCalStep = calStep;
+  };
+  if (header.read) {
+    m.headerSource = HeaderSource::HeaderFile;
+    take(header.calStep, header.zero);
+  } else if (const auto trailers = MostCommonTrailerSteps(m)) {
+    m.headerSource = HeaderSource::ScanTrailers;
+    take(trailers->calStep, trailers->zero);
+  } else {
+    m.headerSource = HeaderSource::None;
+    m.scanCalStep = ToInteger(c.CalStep.text);
+  }
+}
+
+// Said once per test: there is no header file, and where ZERO and the cal step come from.
+void ReportMissingHeader(Model& m, Operator& op, const HeaderReading& header) {
+  if (header.read || m.headerReported == header.path) return;
+  m.headerReported = header.path;
+  const Controls& c = m.controls;
+  if (m.headerSource == HeaderSource::ScanTrailers) {
+    op.Warning("Cannot read the header file " + header.fileName + " beside the scan files (" +
+               header.why + "): ZERO " + c.ZERO.text + " and CalStep " + c.CalStep.text +
+               " are taken from the scans' trailers, as a header file would give them.");
+  } else {
+    op.Warning("Cannot read the header file " + header.fileName + " beside the scan files (" +
+               header.why + "): ZERO " + c.ZERO.text + " and CalStep " + c.CalStep.text +
+               " are used instead.");
+  }
+}
+
+// The step messages of clamped rows, until the operator chooses Ignore for the rest of the file.
+void AskAboutSteps(Operator& op, const std::vector<std::string>& messages) {
+  for (const std::string& text : messages)
+    if (op.StepWarning(text) == StepAnswer::Ignore) return;
+}
+
+// Every scan of a test comes from one instrument: a scan of another is stored only when the
+// operator says so (and starts a new test when asked). False when the operator cancels.
+bool SameInstrumentOrAllowed(Model& m, Operator& op, const std::string& extension, bool& newTest) {
+  if (extension == m.previousExtension) return true;
+  if (m.previousExtension != "000") {
+    switch (op.OtherInstrument("This file is not from the same instrument as the previous one.")) {
+      case InstrumentAnswer::LoadAnyway:
+        break;
+      case InstrumentAnswer::NewTest:
+        newTest = true;
+        break;
+      case InstrumentAnswer::Cancel:
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Result<void> FilesClick(Model& m, Operator& op) {
   FileList& files = m.controls.Files;
   // The last loaded cell loses its highlight unless it was rejected.
@@ -124,8 +195,21 @@ Result<void> FilesClick(Model& m, Operator& op) {
       (platform::PathOf(files.directory.empty() ? "." : files.directory) / platform::PathOf(name))
           .string();
 
-  LineScan record;  // the working record; stored only when the read succeeds
-  if (Result<void> read = ReadScanFile(m, op, path, record); !read) return read;
+  Result<ScanReading> read = ReadScanFile(path, ScanRowCount(m), files, m.headerFile);
+  if (!read) {
+    op.Warning(read.error());
+    return Failure{read.error()};
+  }
+  const ScanReading& reading = *read;
+  const LineScan& record = reading.record;
+  // Without a header file or any trailer's values the window's ZERO and CalStep must be whole
+  // numbers: converted now, before anything changes.
+  const bool noValues = !reading.header.read && !(record.trailer.zero && record.trailer.calStep) &&
+                        !MostCommonTrailerSteps(m);
+  if (noValues) {
+    ToInteger(m.controls.ZERO.text);
+    ToInteger(m.controls.CalStep.text);
+  }
 
   const int slot = FindSlot(m, record.wavelength);
   if (slot == 0) {
@@ -136,26 +220,52 @@ Result<void> FilesClick(Model& m, Operator& op) {
     op.Warning(why);
     return Failure{why};
   }
-  if (slot > m.lineCount) m.lineCount = slot;
-  m.currentSlot = slot;
+  bool newTest = false;
+  if (!SameInstrumentOrAllowed(m, op, reading.extension, newTest))
+    return Failure{};  // the operator's choice: nothing to tell
+  // The operator chose to start a new test with this scan of another instrument: the old test
+  // goes only now that the scan is known to be usable.
+  if (newTest) ClearClick(m);
+  m.previousExtension = reading.extension;
+  m.instrumentNumber = reading.extension.substr(1);
+  m.controls.InstN.text = m.instrumentNumber;
+
+  const int storedSlot = newTest ? FindSlot(m, record.wavelength) : slot;
+  if (storedSlot > m.lineCount) m.lineCount = storedSlot;
+  m.currentSlot = storedSlot;
   m.currentSlit = record.slitText - '0';
   const int slit = m.currentSlit;
 
-  m.fileNames[slit][slot] = name;
+  // A second scan of a cell's line and slit replaces the first; the operator is told which.
+  std::string& cellFile = m.fileNames[slit][storedSlot];
+  if (m.scanTable.at(slit, storedSlot).InUse() && !cellFile.empty() &&
+      !EqualIgnoringCase(cellFile, name)) {
+    m.replacedScans.push_back({slit, storedSlot, cellFile, name});
+    op.Warning(
+        Format("The scan file %s replaces %s: both are scans of the line %.2f A on slit %d, "
+               "and a cell holds one scan, the later one.",
+               name.c_str(), cellFile.c_str(), record.wavelength, slit));
+  }
+  cellFile = name;
   if (m.testDirectory.empty()) m.testDirectory = files.directory.empty() ? "." : files.directory;
   ++m.scanLoads;
-  GridBox(m, slit, slot).colour = BoxColour::Highlight;
-  SetGridChecked(m, slit, slot, true);
-  m.scanTable.at(slit, slot) = record;
+  GridBox(m, slit, storedSlot).colour = BoxColour::Highlight;
+  SetGridChecked(m, slit, storedSlot, true);
+  m.scanTable.at(slit, storedSlot) = record;
+
+  TakeHeaderValues(m, reading.header);
+  ReportMissingHeader(m, op, reading.header);
+  AskAboutSteps(op, reading.stepMessages);
+  for (const std::string& warning : reading.warnings) op.Warning(warning);
 
   // A line whose triangle could not be fitted, or is implausibly wide, is kept but not used.
   if (record.width > 300 || !(record.width >= 0)) {
-    GridBox(m, slit, slot).colour = BoxColour::Red;
-    SetGridChecked(m, slit, slot, false);
+    GridBox(m, slit, storedSlot).colour = BoxColour::Red;
+    SetGridChecked(m, slit, storedSlot, false);
   }
 
-  m.controls.SlotLabels[slot].text =
-      FormatPicture(slot, "00") + ":" + FormatPicture(record.wavelength, "####.00");
+  m.controls.SlotLabels[storedSlot].text =
+      FormatPicture(storedSlot, "00") + ":" + FormatPicture(record.wavelength, "####.00");
   ShowScan(m, record);
   return {};
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kDeadTime = 3.5e-8;  // detector dead time in seconds per count
-
-// A scan refused: the operator is told why, and so is the caller.
-Failure Refuse(Operator& op, const std::string& why) {
-  op.Warning(why);
-  return Failure{why};
-}
 
 // Whitespace-separated tokens of a text, with the line ends kept for the header's skipped lines.
 class TokenStream {
@@ -89,9 +84,9 @@ std::optional<double> ParseReal(const std::string& token) {
 
 // The file of `directory` named `name`, letter case ignored; the exact name when none exists.
 // The browser's directory is looked up in its last listing; another one is listed.
-fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::string& name) {
+fs::path FindIgnoringCase(const FileList& files, const fs::path& directory,
+                          const std::string& name) {
   const fs::path exact = directory / platform::PathOf(name);
-  const FileList& files = m.controls.Files;
   const bool browsed =
       (platform::PathOf(files.directory.empty() ? "." : files.directory) / platform::PathOf(name))
           .parent_path() == directory;
@@ -123,27 +118,13 @@ fs::path FindIgnoringCase(const Model& m, const fs::path& directory, const std::
   return exact;
 }
 
-// The slit digit from a trailer line "slit N" after the scan's rows, if there is one.
-std::optional<char> TrailerSlit(const std::string& trailer) {
-  TokenStream tokens(trailer);
-  while (auto token = tokens.Next()) {
-    if (EqualIgnoringCase(*token, "slit")) {
-      auto digit = tokens.Next();
-      if (digit && digit->size() == 1 && std::isdigit(static_cast<unsigned char>((*digit)[0])))
-        return (*digit)[0];
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
 // Header file: three lines skipped, then the cal step and the zero step. Missing or unreadable
 // (`why` says why), Bad when it is read but its two numbers cannot be, OutOfRange (`why` says
 // which) when a step lies outside the micrometer's.
 enum class HeaderResult { Read, Missing, Bad, OutOfRange };
 
-HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) {
-  Model::HeaderFile& last = m.headerFile;
+HeaderResult ReadHeader(Model::HeaderFile& last, const fs::path& headerPath, HeaderReading& header,
+                        std::string& why) {
   const std::string path = headerPath.string();
   platform::Node node;
   const bool same = !platform::Inspect(path, true, node) &&
@@ -177,12 +158,9 @@ HeaderResult ReadHeader(Model& m, const fs::path& headerPath, std::string& why) 
       return HeaderResult::OutOfRange;
     }
   }
-  Controls& c = m.controls;
-  c.CalStep.text = std::to_string(*calValue);
-  c.ZERO.text = std::to_string(*zeroValue);
-  c.CalStep.font = FontColour::Green;
-  c.ZERO.font = FontColour::Green;
-  m.scanCalStep = static_cast<int>(*calValue);
+  header.read = true;
+  header.calStep = static_cast<int>(*calValue);
+  header.zero = static_cast<int>(*zeroValue);
   return HeaderResult::Read;
 }
 
@@ -196,112 +174,89 @@ std::string OpenFailure(const fs::path& file) {
   return "permission denied or the file is unreadable";
 }
 
-// What reading a scan changes besides the record: restored when the read fails, so that a file
-// that cannot be used leaves the window as it was.
-struct ReaderState {
-  std::string instrumentNumber, previousExtension;
-  Edit zero, calStep, instN;
-  int scanCalStep = 0;
-
-  explicit ReaderState(const Model& m)
-      : instrumentNumber(m.instrumentNumber),
-        previousExtension(m.previousExtension),
-        zero(m.controls.ZERO),
-        calStep(m.controls.CalStep),
-        instN(m.controls.InstN),
-        scanCalStep(m.scanCalStep) {}
-
-  void Restore(Model& m) const {
-    m.instrumentNumber = instrumentNumber;
-    m.previousExtension = previousExtension;
-    m.controls.ZERO = zero;
-    m.controls.CalStep = calStep;
-    m.controls.InstN = instN;
-    m.scanCalStep = scanCalStep;
-  }
-};
-
-Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
-                              bool& newTest);
+// A trailer's whole number, or nothing when the line holds none.
+std::optional<int> TrailerInteger(const std::optional<std::string>& token) {
+  if (!token) return std::nullopt;
+  const auto value = ParseInteger(*token);
+  if (!value || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(*value);
+}
 
 }  // namespace
+
+ScanTrailer ReadScanTrailer(const std::string& trailer) {
+  ScanTrailer t;
+  std::size_t pos = 0;
+  while (pos < trailer.size()) {
+    std::size_t end = trailer.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = trailer.size();
+    const std::string line = trailer.substr(pos, end - pos);
+    pos = end + 1;
+    TokenStream tokens(line);
+    const auto key = tokens.Next();
+    if (!key) continue;
+    const auto value = tokens.Next();
+    if (EqualIgnoringCase(*key, "slit")) {
+      if (value && value->size() == 1 && std::isdigit(static_cast<unsigned char>((*value)[0])))
+        t.slit = (*value)[0];
+    } else if (EqualIgnoringCase(*key, "zero")) {
+      t.zero = TrailerInteger(value);
+    } else if (EqualIgnoringCase(*key, "calstep")) {
+      t.calStep = TrailerInteger(value);
+    } else if (EqualIgnoringCase(*key, "nd")) {
+      t.filter = TrailerInteger(value);
+    } else if (EqualIgnoringCase(*key, "te")) {
+      if (value) t.temperature = ParseReal(*value);
+    }
+  }
+  // Steps outside the micrometer's are not a cal step or zero step the test could have had.
+  for (std::optional<int>* step : {&t.zero, &t.calStep})
+    if (*step && (**step < kMinStep || **step > kMaxStep)) step->reset();
+  return t;
+}
+
+std::optional<char> SlitOfName(const std::string& name) {
+  const fs::path file = platform::PathOf(name);
+  const std::string stem = file.stem().string();
+  if (stem.size() < 3) return std::nullopt;
+  return stem.size() == 9 ? stem[3] : stem[2];
+}
 
 int ScanRowCount(const Model& m) {
   const int n = m.controls.UpDown1.position;
   return n < 0 ? 0 : (n > kMaxScanRows ? kMaxScanRows : n);
 }
 
-Result<void> ReadScanFile(Model& m, Operator& op, const std::string& path, LineScan& record) {
-  const ReaderState before(m);
-  bool newTest = false;
-  if (Result<void> read = ReadScanFileInto(m, op, path, record, newTest); !read) {
-    before.Restore(m);
-    return read;
-  }
-  // The operator chose to start a new test with this scan of another instrument: the old test
-  // goes only now that the scan is known to be usable.
-  if (newTest) ClearClick(m);
-  return {};
-}
-
-namespace {
-
-Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, LineScan& record,
-                              bool& newTest) {
+Result<ScanReading> ReadScanFile(const std::string& path, int n, const FileList& listing,
+                                 Model::HeaderFile& cache) {
   const fs::path file = platform::PathOf(path);
-  const std::string name = file.filename().string();
-  const std::string extension = file.extension().string();  // with its dot
+  ScanReading reading;
+  const std::string& name = reading.name = file.filename().string();
+  reading.extension = file.extension().string();  // with its dot
+  const std::string& extension = reading.extension;
   if (name.size() < 3 || extension.size() < 2 || file.stem().string().size() < 3) {
-    return Refuse(op,
-                  "Cannot read the scan file " + name +
-                      ": a scan file name needs at least three characters before its extension.");
+    return Failure{"Cannot read the scan file " + name +
+                   ": a scan file name needs at least three characters before its extension."};
   }
-
-  m.instrumentNumber = extension.substr(1);
+  LineScan& record = reading.record;
 
   // Header file: cal step and zero step of the instrument.
-  const fs::path directory = file.parent_path();
-  const fs::path headerPath = FindIgnoringCase(m, directory, "dsp" + extension);
-  std::string why;
-  switch (ReadHeader(m, headerPath, why)) {
+  const fs::path headerPath = FindIgnoringCase(listing, file.parent_path(), "dsp" + extension);
+  HeaderReading& header = reading.header;
+  header.fileName = headerPath.filename().string();
+  header.path = headerPath.string();
+  switch (ReadHeader(cache, headerPath, header, header.why)) {
     case HeaderResult::Read:
-      break;
     case HeaderResult::Missing:
-      // The run goes on with the values in the window, as they stand; said once per directory.
-      ToInteger(m.controls.ZERO.text);
-      m.scanCalStep = ToInteger(m.controls.CalStep.text);
-      if (m.headerReported != headerPath.string()) {
-        m.headerReported = headerPath.string();
-        op.Warning("Cannot read the header file " + headerPath.filename().string() +
-                   " beside the scan files (" + why + "): ZERO " + m.controls.ZERO.text +
-                   " and CalStep " + m.controls.CalStep.text + " are used instead.");
-      }
       break;
     case HeaderResult::Bad:
-      return Refuse(op, "Cannot read the header file dsp" + extension +
-                            ": its cal step and zero step are not two whole numbers.");
+      return Failure{"Cannot read the header file dsp" + extension +
+                     ": its cal step and zero step are not two whole numbers."};
     case HeaderResult::OutOfRange:
-      return Refuse(
-          op, "Cannot use the header file " + headerPath.filename().string() + ": " + why + ".");
+      return Failure{"Cannot use the header file " + header.fileName + ": " + header.why + "."};
   }
-
-  // Instrument check: every scan of a test comes from one instrument.
-  if (extension != m.previousExtension) {
-    if (m.previousExtension != "000") {
-      switch (
-          op.OtherInstrument("This file is not from the same instrument as the previous one.")) {
-        case InstrumentAnswer::LoadAnyway:
-          break;
-        case InstrumentAnswer::NewTest:
-          newTest = true;
-          break;
-        case InstrumentAnswer::Cancel:
-          return Failure{};  // the operator's choice: nothing to tell
-      }
-    }
-    m.previousExtension = extension;
-  }
-  m.controls.InstN.text = extension.substr(1);
 
   std::string text;
   try {
@@ -311,69 +266,64 @@ Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, L
     // the reader's reason.
     std::error_code ec;
     const bool missing = fs::symlink_status(file, ec).type() == fs::file_type::not_found;
-    return Refuse(op, "Cannot read the scan file " + name + ": " +
-                          (missing ? OpenFailure(file) : e.what()) + ".");
+    return Failure{"Cannot read the scan file " + name + ": " +
+                   (missing ? OpenFailure(file) : e.what()) + "."};
   }
   TokenStream tokens(text);
 
   const auto wavelengthToken = tokens.Next();
   const auto wavelength = wavelengthToken ? ParseReal(*wavelengthToken) : std::nullopt;
-  if (!wavelength) {
-    return Refuse(op,
-                  "Cannot read the scan file " + name + ": it does not begin with a wavelength.");
-  }
-  if (*wavelength > 7000 || *wavelength < 2600) {
-    return Refuse(op, "Bad data.");
-  }
+  if (!wavelength)
+    return Failure{"Cannot read the scan file " + name + ": it does not begin with a wavelength."};
+  if (*wavelength > 7000 || *wavelength < 2600) return Failure{"Bad data."};
   record.wavelength = static_cast<float>(*wavelength);
 
-  const int n = ScanRowCount(m);
   ScanRows rows;
   rows.n = n;
   double minimum = 1e10;
-  bool silenced = false;
   for (int i = 1; i <= n; ++i) {
     const auto stepToken = tokens.Next();
     const auto countToken = stepToken ? tokens.Next() : std::nullopt;
     if (!countToken) {
-      return Refuse(op, Format("Cannot read the scan file %s: it ends after %d of its %d rows.",
-                               name.c_str(), i - 1, n));
+      return Failure{Format("Cannot read the scan file %s: it ends after %d of its %d rows.",
+                            name.c_str(), i - 1, n)};
     }
     const auto step = ParseInteger(*stepToken);
     const auto count = ParseReal(*countToken);
     if (!step || !count) {
       const std::string& bad = !step ? *stepToken : *countToken;
-      return Refuse(op, Format("Cannot read the scan file %s: '%s' in row %d is not a number.",
-                               name.c_str(), bad.c_str(), i));
+      return Failure{Format("Cannot read the scan file %s: '%s' in row %d is not a number.",
+                            name.c_str(), bad.c_str(), i)};
     }
     long long s = *step;
     if (s < 0) {
-      if (!silenced && op.StepWarning("Negative step number in file.") == StepAnswer::Ignore)
-        silenced = true;
+      reading.stepMessages.push_back("Negative step number in file.");
       s = 0;
     }
     if (s > 12000) {
-      if (!silenced && op.StepWarning("Too large step number in file.") == StepAnswer::Ignore)
-        silenced = true;
+      reading.stepMessages.push_back("Too large step number in file.");
       s = 12000;
     }
     const double k = *count;
-    if (k > 1e8 || k < 0) {
-      return Refuse(op, "Counts out of limits.");
-    }
+    if (k > 1e8 || k < 0) return Failure{"Counts out of limits."};
     rows.step[i] = static_cast<int>(s);
     rows.counts[i] = k;
     record.step[i] = static_cast<float>(s);
     if (k < minimum) minimum = k;
   }
 
-  // The slit: a trailer line "slit N" after the rows decides it; the third character of the
-  // name otherwise. Names with two-digit line numbers carry the slit in the fourth character,
-  // which only the trailer gets right.
-  const char slit = TrailerSlit(tokens.Rest()).value_or(name[2]);
+  // The slit: a trailer line "slit N" after the rows decides it; the name otherwise.
+  record.trailer = ReadScanTrailer(tokens.Rest());
+  const char named = SlitOfName(name).value_or(' ');
+  const char slit = record.trailer.slit.value_or(named);
+  if (record.trailer.slit && *record.trailer.slit != named && named >= '0' && named <= '5') {
+    reading.warnings.push_back(
+        Format("The trailer of the scan file %s gives slit %c, its name slit %c: slit %c is used.",
+               name.c_str(), slit, named, slit));
+  }
   if (slit < '0' || slit > '5') {
-    return Refuse(op, Format("Cannot use the scan file %s: its slit '%c' is not one of 0 to 5.",
-                             name.c_str(), slit));
+    return Failure{Format("Cannot use the scan file %s: its slit '%c' is not one of 0 to 5.",
+                          name.c_str(), slit)};
   }
   record.slitText = slit;
 
@@ -386,9 +336,7 @@ Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, L
     // t = c exp(t * dead time) has a solution only up to c = 1 / (e * dead time), some 1.05e7
     // counts: a detector cannot record more. Above that the iteration runs away to enormous or
     // infinite counts, so such a row is as unusable as a count beyond the limits.
-    if (c * kDeadTime * std::exp(1.0) > 1.0) {
-      return Refuse(op, "Counts out of limits.");
-    }
+    if (c * kDeadTime * std::exp(1.0) > 1.0) return Failure{"Counts out of limits."};
     double t = c;
     for (int pass = 0; pass < 8; ++pass) t = c * std::exp(t * kDeadTime);
     rows.counts[i] = t;
@@ -396,9 +344,7 @@ Result<void> ReadScanFileInto(Model& m, Operator& op, const std::string& path, L
   }
 
   FindLineCentre(rows, record);
-  return {};
+  return reading;
 }
-
-}  // namespace
 
 }  // namespace gc

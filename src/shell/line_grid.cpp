@@ -39,6 +39,8 @@ void ClearClick(Model& m) {
   m.oldDcfLoaded = false;
   m.lineCount = 0;
   m.testDirectory.clear();
+  m.headerSource = HeaderSource::None;
+  m.replacedScans.clear();
   m.runInputs.reset();
   for (int slit = 0; slit < kSlitCount; ++slit) {
     m.controls.SlitMemos[slit].lines.clear();

@@ -104,6 +104,16 @@ struct AbsorptionFigures {
   std::vector<std::string> gaps;
 };
 
+// Where the ZERO and cal step of the test in hand come from: the header file beside its scans,
+// the trailers of its scans when it has no header file, or neither (the window's values stand).
+enum class HeaderSource { None, HeaderFile, ScanTrailers };
+
+// A scan that took the cell of an earlier one of the same line and slit (a repeat scan).
+struct ReplacedScan {
+  int slit = 0, slot = 0;
+  std::string earlier, later;  // the files' names
+};
+
 struct Model {
   Model();
 
@@ -120,6 +130,10 @@ struct Model {
   int scanCalStep = 138;
   // The header file last reported missing or unreadable, so that a load reports it once.
   std::string headerReported;
+  // Where the test's ZERO and cal step came from, as the last load found it.
+  HeaderSource headerSource = HeaderSource::None;
+  // The repeat scans of the test in hand, in the order they were loaded.
+  std::vector<ReplacedScan> replacedScans;
   // The header file last read, as it was then: a load of a whole test reads it for every scan,
   // and takes it from here while the file on the disk is the same one, unchanged since.
   struct HeaderFile {
@@ -140,6 +154,9 @@ struct Model {
   std::array<double, kSlitCount> offsetCorrections{};
   // Cubic setting (NewDsp) of the last processing run; -1 before the first run.
   int processedCubic = -1;
+  // The slits the last processing run fitted; a slit it did not fit has no figures and no
+  // constants of this test (its polynomials are zero).
+  std::array<bool, kSlitCount> fittedSlits{};
   // What the last complete processing run was made from; none before it and after a run that
   // stopped.
   std::optional<RunInputs> runInputs;

@@ -39,6 +39,12 @@ class Operator {
     Warning(text);
     return InstrumentAnswer::LoadAnyway;
   }
+  // A question with the answers Yes and No; true for Yes. Unless the operator is asked, the
+  // question is a warning and the answer No.
+  virtual bool Confirm(const std::string& text) {
+    Warning(text);
+    return false;
+  }
   // File choosers; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const FileDialogSettings& settings) = 0;
   virtual std::optional<std::string> ChooseOpenFile(const FileDialogSettings& settings) = 0;

@@ -16,6 +16,15 @@ inline constexpr int kScanCapacity = 700;  // rows 1 to 699 of a scan
 inline constexpr int kMaxScanRows = kScanCapacity - 1;
 inline constexpr float kEmptyWavelength = -999.0f;
 
+// What a scan file says of itself after its rows: files written since about 2011 end their rows
+// with "eof", then "slit N", "ZERO Z", "CalStep C", "TE T" (temperature, deg C) and "ND N" (the
+// filter); older files have nothing there. Each field is missing when the file does not give it.
+struct ScanTrailer {
+  std::optional<char> slit;
+  std::optional<int> zero, calStep, filter;
+  std::optional<double> temperature;
+};
+
 // One scan of one lamp line through one slit. All numbers are 32-bit floats: the computations
 // that produce them run in double precision and each result is rounded once when stored.
 struct LineScan {
@@ -36,6 +45,7 @@ struct LineScan {
   float centroid = 0;          // count-weighted mean step
   float apexStep = 0;          // where the two separate flank lines cross
   float resolution = 0;        // wavelength span of the width, in Angstrom
+  ScanTrailer trailer;         // what the file's trailer gave
 
   bool InUse() const { return wavelength != kEmptyWavelength; }
 };

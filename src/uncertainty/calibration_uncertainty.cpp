@@ -1,5 +1,7 @@
 #include "uncertainty/calibration_uncertainty.h"
 
+#include "scan/stored_scans.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,16 +38,19 @@ SlitPoints SelectedPoints(const Model& m, int slit, int stepCorrection) {
   return p;
 }
 
-// The same rows as the processing run's line list, without unchecking anything.
+// The same rows as the processing run's line list (centres on the present step scale), without
+// unchecking anything.
 std::vector<LineRow> SelectedRows(const Model& m) {
   std::vector<LineRow> rows;
+  const int stepCorrection = StepCorrection(m);
   for (int slit = 0; slit < kSlitCount; ++slit)
     for (int slot = 1; slot <= kUsedSlots; ++slot) {
       const LineScan& scan = m.scanTable.at(slit, slot);
       if (scan.InUse() && m.controls.LineGrid[slit][slot].checked)
-        rows.push_back({slit, slot, scan.wavelength, scan.centre});
+        rows.push_back(
+            {slit, slot, scan.wavelength, static_cast<double>(scan.centre) + stepCorrection});
     }
-  return rows;
+  return JointFitRows(rows);
 }
 
 // The candidate cal steps of the report and the steps it evaluates them at.
@@ -197,6 +202,25 @@ namespace {
 // lie outside the band of good residuals.
 std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& r) {
   std::vector<std::string> cautions;
+  // What the archive of a test may lack or hold twice.
+  if (m.headerSource == HeaderSource::None)
+    cautions.push_back("the test has no header values (ZERO and CalStep are defaults or typed)");
+  if (!m.replacedScans.empty())
+    cautions.push_back(Format("%zu scan%s replaced by a repeat scan", m.replacedScans.size(),
+                              m.replacedScans.size() == 1 ? " was" : "s were"));
+  if (r.scanTemperatures &&
+      r.scanTemperatures->second - r.scanTemperatures->first > kTemperatureSpreadLimit)
+    cautions.push_back("the scan temperatures span " +
+                       TemperatureText({r.scanTemperatures->first, r.scanTemperatures->second}));
+  for (int slit = 0; slit < kSlitCount; ++slit) {
+    int checked = 0;
+    for (int slot = 1; slot <= kUsedSlots; ++slot)
+      if (m.scanTable.at(slit, slot).InUse() && m.controls.LineGrid[slit][slot].checked) ++checked;
+    if (checked < 3 && r.slits[slit].fitted)
+      cautions.push_back(
+          Format("slit %d has %d checked line%s", slit, checked, checked == 1 ? "" : "s"));
+  }
+  if (r.ozone.computed && !r.ozone.u) cautions.push_back("the ozone sum's u is n/a");
   if (r.ozone.u && r.ozone.value != 0 && *r.ozone.u > 0.01 * std::fabs(r.ozone.value))
     cautions.push_back(Format("the ozone sum's u is %.1f %% of the sum",
                               100.0 * *r.ozone.u / std::fabs(r.ozone.value)));
@@ -206,7 +230,9 @@ std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& 
   }
   for (int slit = 0; slit < kSlitCount; ++slit) {
     const SlitUncertainty& u = r.slits[slit];
-    if (!u.u)
+    if (!u.fitted)
+      cautions.push_back(Format("slit %d was not fitted", slit));
+    else if (!u.u)
       cautions.push_back(Format("slit %d has no uncertainty", slit));
     else if (!r.cubic && u.dof <= 2)
       cautions.push_back(Format("slit %d has %d degrees of freedom", slit, u.dof));
@@ -286,6 +312,21 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
       if (w.atStep[k + 1][s][s]) r.candidates[k].u[s] = Root(*w.atStep[k + 1][s][s]);
   }
   Resolutions(m, stepCorrection, r);
+  // A slit the run did not fit has no figures: nothing of it enters a sum or a comparison.
+  for (int s = 0; s < kSlitCount; ++s) {
+    if (m.fittedSlits[s]) continue;
+    SlitUncertainty& slit = r.slits[s];
+    slit.fitted = false;
+    slit.u.reset();
+    slit.uResolution.reset();
+    slit.why = slit.resolutionWhy = "n/a: not fitted by this run";
+    for (int t = 0; t < kSlitCount; ++t) {
+      r.covariance[s][t].reset();
+      r.covariance[t][s].reset();
+    }
+    for (CandidateUncertainty& c : r.candidates) c.u[s].reset();
+  }
+  if (const auto range = ScanTemperatures(m)) r.scanTemperatures = {range->lowest, range->highest};
 
   std::array<AbsorptionSlopes, kSlitCount> ozoneSlopes, so2Slopes;
   for (int s = 0; s < kSlitCount; ++s) {

@@ -15,6 +15,7 @@
 namespace gc {
 
 struct SlitUncertainty {
+  bool fitted = true;       // false: the run did not fit the slit, and it has no figures
   double wavelength = 0;    // at the ozone step, Angstrom
   std::optional<double> u;  // its standard uncertainty; none: see `why`
   std::string why;
@@ -57,6 +58,8 @@ struct CalibrationUncertainty {
   // The cubic mode: the economised quadratic that the constants file of a save holds, minus the
   // cubic, at the step (information; the comparison takes the cubic).
   std::optional<std::array<double, kSlitCount>> economisedOffset;
+  // The lowest and highest temperature of the test's scans (deg C), when their trailers say.
+  std::optional<std::pair<double, double>> scanTemperatures;
   // Why the figures cannot carry a decision; empty when they can.
   std::vector<std::string> cautions;
   std::optional<OldConstantsComparison> comparison;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "scan/stored_scans.h"
 #include "shell/format.h"
 
 namespace gc {
@@ -33,6 +34,10 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
                          u.cubic ? "joint cubic fit" : "quadratic fit per slit"));
   for (int s = 0; s < kSlitCount; ++s) {
     const SlitUncertainty& slit = u.slits[s];
+    if (!slit.fitted) {
+      lines.push_back(Format("Slit %d  n/a: not fitted by this run", s));
+      continue;
+    }
     const std::string dof =
         u.cubic ? Format(" (joint dof %d)", slit.dof) : Format(" (dof %d)", slit.dof);
     lines.push_back(Format("Slit %d  ", s) + ValueWithU(slit.wavelength, slit.u, slit.why, "%.3f") +
@@ -75,6 +80,9 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
                 "noise of the line centres and errors that a lamp line's scans share."
               : "u: standard uncertainty (68 %) from each slit's residuals; it covers the noise of "
                 "the line centres, not the quadratic's misfit to the grating.");
+  if (u.scanTemperatures)
+    lines.push_back("Scan temperatures: " +
+                    TemperatureText({u.scanTemperatures->first, u.scanTemperatures->second}));
   if (u.cautions.empty()) {
     lines.push_back("Quality: the figures can carry a decision.");
   } else {

@@ -20,6 +20,7 @@ namespace {
 // given resolution.
 Model ConstantSlits(const std::array<double, 6>& wavelengths, double resolution) {
   Model m;
+  m.fittedSlits.fill(true);
   m.polynomials.termCount = 3;
   m.polynomials.resolutionTermCount = 2;
   for (int i = 0; i < kSlitCount; ++i) {
@@ -92,6 +93,7 @@ TEST(AbsorptionSummary, OzoneStepFollowsTheCalStepChange) {
 
   // With wavelength = step the line shows the evaluation step itself.
   m.controls.ZERO.text = "2669";
+  m.fittedSlits.fill(true);
   m.polynomials.termCount = 3;
   for (auto& row : m.polynomials.dispersion) row = {0, 1, 0, 0};
   AbsorptionSummary(m, op);

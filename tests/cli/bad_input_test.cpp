@@ -75,13 +75,12 @@ TEST(BadInput, DamagedFilesAreReportedAndLeaveTheResultsOfTheGoodOnes) {
       const std::string line = withDamage.out.substr(withDamage.out.find(name));
       EXPECT_EQ(line.substr(0, line.find('\n')).find("not stored: "), 17u) << line;
     }
-    // One warning per damaged file, plus the instrument warning of the .18x file and the missing
-    // header of that instrument. The file is not stored, so the instrument stays that of the test:
-    // the next file gives none.
+    // One warning per damaged file and nothing more: a file that is refused says only why, not
+    // what its instrument or header would have been. The instrument stays that of the test.
     std::size_t warnings = 0;
     for (std::size_t p = 0; (p = withDamage.err.find("Warning! ", p)) != std::string::npos; ++p)
       ++warnings;
-    EXPECT_EQ(warnings, damaged.size() + 2) << withDamage.err;
+    EXPECT_EQ(warnings, damaged.size()) << withDamage.err;
   }
 }
 

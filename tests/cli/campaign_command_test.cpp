@@ -251,7 +251,9 @@ TEST(Campaign, PartialFailedAndUnwritableOutcomes) {
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(lines[0].rfind("partial " + kReal185 + "  instrument 185", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("tests 1, succeeded 0, partial 1, failed 0", 0), 0u) << lines[1];
-  EXPECT_EQ(ParseCsv(ReadWholeFile(partial.csv))[1].back(), "partial");
+  // The status cell, before the scans' temperatures.
+  const auto status = [](const std::string& csv) { return ParseCsv(csv)[1].end()[-3]; };
+  EXPECT_EQ(status(ReadWholeFile(partial.csv)), "partial");
   const json record = json::parse(ReadWholeFile(partial.json))[0];
   EXPECT_EQ(record["status"], "partial");
   EXPECT_TRUE(record["error"].is_null());
@@ -259,7 +261,7 @@ TEST(Campaign, PartialFailedAndUnwritableOutcomes) {
   partial.processing.strict = true;
   result = Campaign(partial);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(ParseCsv(ReadWholeFile(partial.csv))[1].back(),
+  EXPECT_EQ(status(ReadWholeFile(partial.csv)),
             "the calibration is incomplete (--strict): slit 3 was not fitted, so the run has no "
             "absorption summary.");
 
@@ -399,7 +401,7 @@ TEST(CampaignRow, CsvCellsAndSummaryLinesCarryNamesSafely) {
         Case{"+1.5e3", "+1.5e3"}, Case{"a,b", "\"a,b\""}, Case{"a=b", "a=b"}}) {
     const std::string line = CampaignCsvLine(FailedCampaignRow(c.directory, "=cmd|' /C calc'!A0"));
     EXPECT_EQ(line.substr(0, c.cell.size() + 1), c.cell + ",") << c.directory;
-    EXPECT_NE(line.find(",\"'=cmd|' /C calc'!A0\"\n"), std::string::npos) << line;
+    EXPECT_NE(line.find(",\"'=cmd|' /C calc'!A0\",,\n"), std::string::npos) << line;
   }
   const CampaignRow forged =
       FailedCampaignRow("t\nok      forged\\\x1b[2J", "no scan file was loaded from t\nok");

@@ -146,14 +146,29 @@ TEST(History, FindsAKnownShiftAndAKnownDriftOfInterleavedInstruments) {
   EXPECT_EQ(pairs, 6);
 }
 
-// A test without its header file is never evaluated on the window's defaults: it is listed with
-// the reason and the pairs pass over it, unless ZERO and the cal step are given.
+// A test without header values (no header file, no trailers that give ZERO and CalStep) is never
+// evaluated on the window's defaults: it is listed with the reason and the pairs pass over it,
+// unless ZERO and the cal step are given. One whose scans' trailers give them is evaluated.
 TEST(History, ATestWithoutAHeaderIsListedAndLeftOutUnlessTheStepsAreGiven) {
   test::TempDir dir;
   std::vector<std::string> dirs;
   for (int i = 0; i < 3; ++i)
     dirs.push_back(Simulated(dir, "t" + std::to_string(i), "303", 2020 + i, 50, 0, 31 + i));
   fs::remove(fs::path(dirs[1]) / "dsp.303");
+  HistoryOptions withTrailers;
+  withTrailers.directories = dirs;
+  withTrailers.json = (dir.path() / "t.json").string();
+  ASSERT_EQ(History(withTrailers).status, 0);
+  EXPECT_EQ(ReadJson(withTrailers.json)["instruments"][0]["tests"][1]["status"], "ok");
+  // Older scans end at "eof".
+  for (const auto& e : fs::directory_iterator(dirs[1])) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const auto eof = text.find("eof");
+    if (eof == std::string::npos) continue;
+    std::ofstream(e.path(), std::ios::binary) << text.substr(0, eof) << "eof\r\n";
+  }
   HistoryOptions options;
   options.directories = dirs;
   options.json = (dir.path() / "h.json").string();
@@ -179,6 +194,15 @@ TEST(History, ATestWithoutAHeaderIsListedAndLeftOutUnlessTheStepsAreGiven) {
   EXPECT_EQ(h["tests"][1]["status"], "ok");
   EXPECT_EQ(h["pairs"].size(), 2u);
   EXPECT_TRUE(h["drift"].is_object());
+
+  // The typed values are those of the test without header values only: the others keep their
+  // own, whatever is typed.
+  options.processing.calStep = {"200"};
+  ASSERT_EQ(History(options).status, 0);
+  h = ReadJson(options.json)["instruments"][0];
+  EXPECT_EQ(h["tests"][0]["calStep"], "138");
+  EXPECT_EQ(h["tests"][1]["calStep"], "200");
+  EXPECT_EQ(h["tests"][2]["calStep"], "138");
 }
 
 // The constants file in a test's folder is the constants in force at that test.

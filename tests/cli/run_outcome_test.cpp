@@ -142,9 +142,9 @@ TEST(RunOutcome, RecordHasItsDocumentedShape) {
   EXPECT_LT(full - shown, 1e-4);
 }
 
-// A run that got through with an incomplete calibration is partial (status 0, saved, "partial"
-// in the record); --strict makes it fail before anything is saved. An error of a slit's fit
-// names the slit.
+// A run that got through with an incomplete calibration is partial (status 0, "partial" in the
+// record, saved with --save-partial); --strict makes it fail before anything is saved. The cubic
+// mode fits the slits that have lines and says which it could not.
 TEST(RunOutcome, IncompleteCalibrationsArePartialOrFailWithStrict) {
   std::vector<std::string> slit3;
   for (int slot = 1; slot <= 20; ++slot) slit3.push_back("3:" + std::to_string(slot));
@@ -171,9 +171,9 @@ TEST(RunOutcome, IncompleteCalibrationsArePartialOrFailWithStrict) {
        "partial",
        "gratingcal: partial: Slit 1 at "},
       {"beyond the tables, strict", {}, "9999", true, true, 1, "failed", "(--strict): Slit 1 at "},
-      {"cubic without the lines of slit 3", slit3, "", true, false, 1, "failed",
-       "gratingcal: error: Cannot fit the line widths of slit 3: cannot decompose a matrix with "
-       "fewer rows than columns: 0 rows (lines) for 2 columns (coefficients)."},
+      {"cubic without the lines of slit 3", slit3, "", true, false, 0, "partial",
+       "Warning! Slit 3 has no checked line: the cubic mode fits a slit from 2 checked lines or "
+       "more"},
   };
   for (const auto& c : cases) {
     test::TempDir out;
@@ -183,6 +183,7 @@ TEST(RunOutcome, IncompleteCalibrationsArePartialOrFailWithStrict) {
     if (*c.zero) o.zero = {c.zero};
     o.cubic = c.cubic;
     o.strict = c.strict;
+    o.savePartial = true;  // a save without every slit is refused otherwise (tested elsewhere)
     o.out = out.path().string();
     o.json = (out.path() / "run.json").string();
     const TestRun run = RunTest(o);

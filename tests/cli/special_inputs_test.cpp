@@ -53,17 +53,18 @@ TEST(SpecialInputs, EachGetsItsReasonAndTheRunGoesOn) {
        "out", "not stored: Cannot read the scan file W1710619.185: it is a character device"},
       {"scan is oversize", [&](const fs::path& d) { Oversize(d / scan, kScanFileLimit); }, "out",
        "not stored: Cannot read the scan file W1710619.185: it holds more than the 1048576 bytes"},
+      // The real scans' trailers give ZERO and CalStep where the header file cannot.
       {"header missing", [](const fs::path& d) { fs::remove(d / "DSP.185"); }, "err",
        "Warning! Cannot read the header file dsp.185 beside the scan files (No such file or "
-       "directory): ZERO 2669 and CalStep 138 are used instead."},
+       "directory): ZERO 1733 and CalStep 1020 are taken from the scans' trailers"},
       {"header is a named pipe",
        [](const fs::path& d) {
          fs::remove(d / "DSP.185");
          ::mkfifo((d / "DSP.185").c_str(), 0600);
        },
-       "err", "(it is a named pipe, not a regular file): ZERO 2669 and CalStep 138 are used"},
+       "err", "(it is a named pipe, not a regular file): ZERO 1733 and CalStep 1020 are taken"},
       {"header is oversize", [](const fs::path& d) { Oversize(d / "DSP.185", kHeaderFileLimit); },
-       "err", "(it holds more than the 65536 bytes that such a file may hold): ZERO 2669"},
+       "err", "(it holds more than the 65536 bytes that such a file may hold): ZERO 1733"},
   };
   for (const auto& c : cases) {
     test::TempDir dir;

@@ -100,7 +100,8 @@ TEST_F(PerSlitFit, ResidualAtTheLimitMarksTheLineRed) {
     if (c.residual == 0.14) {
       ASSERT_EQ(0.25 - m.polynomials.dispersion[0][0], 0.14);
     }
-    for (int s = 1; s <= 5; ++s) GridBox(m, 0, s).checked = s == slot;
+    // The line and one more: the cubic mode fits a slit from two lines.
+    for (int s = 1; s <= 5; ++s) GridBox(m, 0, s).checked = s == slot || s == slot % 5 + 1;
     FitSlitPolynomials(m, op, FitMode::JointCubic);
     EXPECT_EQ(GridBox(m, 0, slot).colour == BoxColour::Red, c.red) << c.residual;
     ++slot;
@@ -269,11 +270,15 @@ TEST_F(PerSlitFit, OldConstantsAddTheStepDifferenceLine) {
   EXPECT_EQ(Memo(2)[2].size(), 4 * 9u);
 }
 
-TEST_F(PerSlitFit, JointCubicWithoutLinesLeavesEmptyMemoLines) {
+TEST_F(PerSlitFit, JointCubicSkipsASlitWithoutLinesEnough) {
   m.controls.NewDsp.checked = true;
   FitSlitPolynomials(m, op, FitMode::JointCubic);
-  EXPECT_EQ(Memo(0), (std::vector<std::string>{"", ""}));
-  EXPECT_TRUE(op.warnings.empty());
+  EXPECT_TRUE(Memo(0).empty());
+  ASSERT_EQ(op.warnings.size(), 6u);
+  EXPECT_EQ(op.warnings[0],
+            "Slit 0 has no checked line: the cubic mode fits a slit from 2 checked lines or more "
+            "(one for its offset, two for its line width), so slit 0 is not fitted.");
+  EXPECT_TRUE(m.fitIncomplete);
 }
 
 TEST_F(PerSlitFit, ErrorsStopTheFit) {
@@ -282,12 +287,13 @@ TEST_F(PerSlitFit, ErrorsStopTheFit) {
   EXPECT_EQ(test::KindThrown([&] { FitSlitPolynomials(m, op, FitMode::Quadratic); }),
             ErrorKind::Conversion);
 
-  // In the cubic mode there is no minimum, and a single line cannot give a straight line.
+  // In the cubic mode a slit of a single line has no line-width fit: skipped, not an error.
   m.controls.CalStep.text = "138";
   m.controls.NewDsp.checked = true;
   for (int slot = 2; slot <= 4; ++slot) GridBox(m, 3, slot).checked = false;
-  EXPECT_EQ(test::KindThrown([&] { FitSlitPolynomials(m, op, FitMode::Resolution); }),
-            ErrorKind::Matrix);
+  m.polynomials.resolutionPolynomial[3] = {7, 7, 7};
+  EXPECT_FALSE(test::KindThrown([&] { FitSlitPolynomials(m, op, FitMode::Resolution); }));
+  EXPECT_EQ(m.polynomials.resolutionPolynomial[3], (std::array<double, 3>{7, 7, 7}));
 }
 
 }  // namespace

@@ -540,6 +540,26 @@ class WindowTest : public QObject {
     QVERIFY(!window_->HasUnsavedResults());
   }
 
+  // A run that did not fit every slit is saved only when the operator says so; No is said in
+  // the status line and writes nothing.
+  void savingAPartialRunAsksFirst() {
+    LoadAll();
+    for (int slot = 1; slot <= gc::kUsedSlots; ++slot)
+      if (Box(0, slot)->isChecked()) Box(0, slot)->click();
+    Click("Process");
+    op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());
+    Click("SaveDCF");
+    Click("Save");
+    QCOMPARE(op_.questions.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(op_.questions[0]).startsWith("This run did not fit slit 0"));
+    QVERIFY(!QFile::exists(sample_->file("dcf97.185")));
+    QVERIFY2(Status().startsWith(QStringLiteral("Not saved: this run did not fit slit 0")),
+             qPrintable(Status()));
+    op_.confirmAnswers = {true};
+    Click("Save");
+    QVERIFY(QFile::exists(sample_->file("dcf97.185")));
+  }
+
   void processAndSaveInBothModes() {
     LoadAll();
     Click("Process");

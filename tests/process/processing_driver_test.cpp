@@ -299,37 +299,54 @@ TEST(ProcessClick, SimulatedTestGivesBackItsTruth) {
   }
 }
 
-TEST(ProcessClick, CubicModeFailures) {
-  {  // Fewer than four selected scans: the joint fit stops the run, Save stays disabled.
+// The cubic mode fits the grating model on the slits that have two lines or more; with too few
+// lines it says why and fits nothing, without stopping.
+TEST(ProcessClick, CubicModeWithTooFewLinesDegrades) {
+  {  // Fewer than four lines on slits of two: nothing is fitted, Save stays disabled.
     Model m;
     ScriptedOperator op;
     PutScan(m, 1, 1, 3000, 2000);
     PutScan(m, 2, 2, 3100, 2300);
     PutScan(m, 3, 3, 3200, 2600);
     m.controls.NewDsp.checked = true;
-    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
+    ProcessClick(m, op);
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
-    EXPECT_EQ(m.processedCubic, -1);
+    EXPECT_EQ(m.fittedSlits, (std::array<bool, kSlitCount>{}));
+    ASSERT_FALSE(op.warnings.empty());
+    EXPECT_EQ(op.warnings.back(),
+              "The cubic mode fits the grating model to at least 4 checked lines on slits of 2 "
+              "lines or more; no slit has that many: no slit is fitted.");
   }
   {  // Nothing selected.
     Model m;
     ScriptedOperator op;
     m.controls.NewDsp.checked = true;
-    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
+    ProcessClick(m, op);
+    EXPECT_FALSE(m.controls.Save.enabled);
   }
-  {  // A slit with a single selected scan: the joint fit is done, the width fit of that slit
-     // stops the run before Save.
+  {  // A slit with a single selected scan is not fitted; the others are, and Save is enabled.
     Model m;
     ScriptedOperator op;
     LoadRealTest(m, op, "test185_19_108");
     m.controls.NewDsp.checked = true;
     for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
     SetGridChecked(m, 5, 3, true);
-    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
+    op.warnings.clear();
+    ProcessClick(m, op);
     EXPECT_EQ(m.controls.Fit.lines.size(), 6u);
-    EXPECT_FALSE(m.controls.Save.enabled);
+    EXPECT_EQ(m.controls.Fit.lines[5], "n/a");
+    EXPECT_TRUE(m.controls.Save.enabled);
+    EXPECT_FALSE(m.fittedSlits[5]);
+    EXPECT_TRUE(m.fittedSlits[0] && m.fittedSlits[4]);
+    EXPECT_EQ(m.polynomials.dispersion[5], (SlitPolynomials::Row{}));
+    // Slit 5 weighs in the sums: no summary.
     EXPECT_TRUE(m.controls.Absorp.lines.empty());
+    EXPECT_NE(std::find(op.warnings.begin(), op.warnings.end(),
+                        "Slit 5 has only 1 checked line: the cubic mode fits a slit from 2 checked "
+                        "lines or more (one for its offset, two for its line width), so slit 5 is "
+                        "not fitted."),
+              op.warnings.end());
   }
   {  // After a complete cubic run a quadratic run shows no offsets of the cubic one; a run
      // stopped part-way disables Save (its half-refitted coefficients belong to no run).
@@ -345,8 +362,8 @@ TEST(ProcessClick, CubicModeFailures) {
     EXPECT_TRUE(m.controls.Fit.lines.empty());
     EXPECT_TRUE(m.controls.Save.enabled);
     m.controls.NewDsp.checked = true;
-    for (int slot = 2; slot <= kUsedSlots; ++slot) SetGridChecked(m, 5, slot, false);
-    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
+    m.controls.CalStep.text = "13x";  // stops the run at its line list
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Conversion);
     EXPECT_FALSE(m.controls.Save.enabled);
     EXPECT_EQ(m.processedCubic, -1);
   }
@@ -356,11 +373,9 @@ TEST(ProcessClick, CubicModeFailures) {
     LoadRealTest(m, op, "test185_19_108");
     ProcessClick(m, op);
     ASSERT_FALSE(m.controls.SlitMemos[2].lines.empty());
-    for (int slit = 0; slit < kSlitCount; ++slit)
-      for (int slot = 1; slot <= kUsedSlots; ++slot)
-        SetGridChecked(m, slit, slot, slot == 1 && slit >= 1 && slit <= 3);
     m.controls.NewDsp.checked = true;
-    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Matrix);
+    m.controls.CalStep.text = "13x";
+    EXPECT_EQ(test::KindThrown([&] { ProcessClick(m, op); }), ErrorKind::Conversion);
     for (const Memo& memo : m.controls.SlitMemos) EXPECT_TRUE(memo.lines.empty());
     EXPECT_TRUE(m.controls.Chart4.Get(SeriesId::ResidualByWavelength).points.empty());
   }

@@ -93,6 +93,7 @@ inline std::unique_ptr<Model> QuadraticRun() {
   SetQuadraticDispersion(m);
   AddFitPoints(m);
   m.processedCubic = 0;
+  m.fittedSlits.fill(true);
   test::ScriptedOperator op;
   AbsorptionSummary(m, op);
   return model;

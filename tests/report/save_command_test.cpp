@@ -1,5 +1,7 @@
 #include "report/save_command.h"
 
+#include "fit/slit_polynomials.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +153,7 @@ TEST(SaveClick, UnfittedModelWritesNoInfinityOrNotANumber) {
   TempDir dir;
   Model m;
   m.processedCubic = 0;
+  m.fittedSlits.fill(true);  // as if fitted, with every coefficient zero
   ChooseDcf(m, dir.path() / "dcf1.185");
   ScriptedOperator op;
   ASSERT_TRUE(SaveClick(m, op, kSaveDate));
@@ -314,6 +317,28 @@ TEST(SaveClick, ConstantsFileCarriesThreeCoefficientsPerSlit) {
   const std::string text = ReadWholeFile((dir.path() / "dcf1.185").string());
   EXPECT_EQ(text.substr(0, 28), "2860.72\r\n0.0769\r\n-1.21e-06\r\n");
   EXPECT_NE(text.find("-1.21e-06\r\n2897.59\r\n"), std::string::npos);
+}
+
+// A run that did not fit every slit is saved only when the operator says so: asked, No writes
+// nothing, Yes writes the set with zeros for the slit.
+TEST(SaveClick, AsksBeforeSavingARunThatDidNotFitEverySlit) {
+  TempDir dir;
+  auto m = QuadraticRun();
+  m->fittedSlits[0] = false;
+  ClearSlitPolynomials(m->polynomials, 0);
+  ChooseDcf(*m, dir.path() / "dcf1.185");
+  ScriptedOperator op;
+  EXPECT_FALSE(SaveClick(*m, op, kSaveDate));
+  ASSERT_EQ(op.questions.size(), 1u);
+  EXPECT_EQ(op.questions[0],
+            "This run did not fit slit 0: the constants file and the reports would give zeros "
+            "for it, which the instrument would read.\nSave all the same, with zeros for the "
+            "slits not fitted?");
+  EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
+  EXPECT_FALSE(ComposeSave(*m, kSaveDate));
+  op.confirmAnswers = {true};
+  EXPECT_TRUE(SaveClick(*m, op, kSaveDate));
+  EXPECT_EQ(LineCount(dir.path() / "dcf1.185"), 40);
 }
 
 TEST(SaveClick, CubicFileCarriesFourCoefficientsPerSlit) {

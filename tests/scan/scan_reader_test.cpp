@@ -1,5 +1,7 @@
 #include "scan/scan_reader.h"
 
+#include "scan/file_browser.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,11 +21,39 @@ using test::ScriptedOperator;
 using test::TempDir;
 using test::Triangle;
 
+// Loads the file `path` into `m` as a click in the file browser does; `rec` gets the stored
+// record.
+Result<void> Load(Model& m, Operator& op, const std::string& path, LineScan& rec) {
+  const std::filesystem::path file(path);
+  if (m.controls.Files.directory != file.parent_path().string())
+    ChangeDirectory(m, file.parent_path().string());
+  else
+    RefreshFileList(m);
+  SelectFile(m, file.filename().string());
+  Result<void> loaded = FilesClick(m, op);
+  if (loaded) rec = m.scanTable.at(m.currentSlit, m.currentSlot);
+  return loaded;
+}
+
+// The reader alone, with a listing of the file's folder: its result or why it refuses the file.
+Result<ScanReading> ReadAlone(const std::string& path) {
+  Model m;
+  ChangeDirectory(m, std::filesystem::path(path).parent_path().string());
+  return ReadScanFile(path, 20, m.controls.Files, m.headerFile);
+}
+
 // A model reading scans of 20 rows.
 struct ReaderTest : ::testing::Test {
   ReaderTest() { m.controls.UpDown1.position = 20; }
   bool Read(const std::string& name, const std::string& text) {
-    return ReadScanFile(m, op, dir.Write(name, text), rec).ok();
+    return Load(m, op, dir.Write(name, text), rec).ok();
+  }
+  // The warnings about the header file alone.
+  std::vector<std::string> HeaderWarnings() const {
+    std::vector<std::string> found;
+    for (const std::string& w : op.warnings)
+      if (w.find("header file") != std::string::npos) found.push_back(w);
+    return found;
   }
   Model m;
   ScriptedOperator op;
@@ -141,9 +171,12 @@ TEST_F(ReaderTest, InstrumentWarningOnlyWhenTheExtensionChanges) {
   ASSERT_TRUE(Read("w11106.123", scan));
   ASSERT_TRUE(Read("w11106.123", scan));
   EXPECT_TRUE(op.warnings.empty());
-  ASSERT_TRUE(Read("w11106.124", scan));  // loaded all the same
-  EXPECT_EQ(op.warnings, std::vector<std::string>{
-                             "This file is not from the same instrument as the previous one."});
+  ASSERT_TRUE(Read("w11106.124", scan));  // loaded all the same, replacing the cell's scan
+  ASSERT_EQ(op.warnings.size(), 2u);
+  EXPECT_EQ(op.warnings[0], "This file is not from the same instrument as the previous one.");
+  EXPECT_EQ(op.warnings[1],
+            "The scan file w11106.124 replaces w11106.123: both are scans of the line 3000.00 A on "
+            "slit 1, and a cell holds one scan, the later one.");
   EXPECT_EQ(m.previousExtension, ".124");
 }
 
@@ -162,13 +195,54 @@ TEST_F(ReaderTest, FlatScanBecomesZerosAndTheFallbackLine) {
   EXPECT_TRUE(std::isfinite(rec.centroid));
 }
 
-TEST_F(ReaderTest, TrailerSlitLineDecidesTheSlit) {
-  // Real names with two-digit line numbers carry the slit in the fourth character.
-  const std::string trailer = "eof\r\nslit  4 \r\nZERO  1733 \r\nCalStep 1020\r\n\x1a";
-  ASSERT_TRUE(Read("W11410619.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000), trailer)));
-  EXPECT_EQ(rec.slitText, '4');
-  ASSERT_TRUE(Read("W12410619.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000), "eof\r\n")));
-  EXPECT_EQ(rec.slitText, '2');
+// The slit: a trailer's "slit N" decides; without one, names of nine characters before the
+// extension (two-digit line numbers) carry it in the fourth character, shorter ones in the third.
+TEST_F(ReaderTest, TheSlitComesFromTheTrailerElseFromTheName) {
+  struct Case {
+    const char* name;
+    const char* trailer;
+    char slit;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {"W11410619.185", "eof\r\nslit  4 \r\nZERO  1733 \r\nCalStep 1020\r\n\x1a", '4', ""},
+      {"W12410619.185", "eof\r\n", '4', ""},
+      {"W12310619.185", "", '3', ""},
+      {"W1210619.185", "eof\r\n\x1a", '2', ""},
+      {"W13010619.185", "eof\r\nSLIT 5\r\n", '5',
+       "The trailer of the scan file W13010619.185 gives slit 5, its name slit 0: slit 5 is "
+       "used."},
+  };
+  for (const Case& c : cases) {
+    op.warnings.clear();
+    ASSERT_TRUE(Read(c.name, ScanText(3000, Triangle(1000, 20, 1100, 55, 5000), c.trailer)))
+        << c.name;
+    EXPECT_EQ(rec.slitText, c.slit) << c.name;
+    std::vector<std::string> slitWarnings;
+    for (const std::string& w : op.warnings)
+      if (w.find("gives slit") != std::string::npos) slitWarnings.push_back(w);
+    EXPECT_EQ(slitWarnings,
+              *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{})
+        << c.name;
+  }
+}
+
+TEST(ScanTrailer, ReadsEveryFieldAsRealFilesWriteThem) {
+  const ScanTrailer t = ReadScanTrailer(
+      "eof\r\nslit  0 \r\nZERO  2469 \r\nCalStep 285\r\nTE  18 \r\nND  0 \r\nLAMP Hg\r\n\x1a");
+  EXPECT_EQ(t.slit, '0');
+  EXPECT_EQ(t.zero, 2469);
+  EXPECT_EQ(t.calStep, 285);
+  EXPECT_EQ(t.temperature, 18.0);
+  EXPECT_EQ(t.filter, 0);
+  const ScanTrailer none = ReadScanTrailer("eof\r\n");
+  EXPECT_FALSE(none.slit || none.zero || none.calStep || none.temperature || none.filter);
+  // Letter case and spacing as found; a value that is not a number, or a step off the
+  // micrometer, is no value.
+  const ScanTrailer odd = ReadScanTrailer("calstep\t1020\nzero x\nte 20.5\nCalStep2 7\n");
+  EXPECT_EQ(odd.calStep, 1020);
+  EXPECT_FALSE(odd.zero);
+  EXPECT_EQ(odd.temperature, 20.5);
+  EXPECT_FALSE(ReadScanTrailer("ZERO 12000\n").zero);
 }
 
 // Damaged files: each gives one clear warning naming the file or its problem, and false.
@@ -219,20 +293,26 @@ TEST_F(ReaderTest, DamagedFilesAreRefusedWithAClearWarning) {
     ScriptedOperator o;
     const std::string path =
         c.text.empty() ? (d.path() / c.name).string() : d.Write(c.name, c.text);
-    const Result<void> read = ReadScanFile(m, o, path, rec);
+    const Result<ScanReading> read = ReadAlone(path);
     EXPECT_FALSE(read) << c.what;
-    EXPECT_EQ(o.warnings, std::vector<std::string>{c.expected}) << c.what;
     EXPECT_EQ(read.error(), c.expected) << c.what;
+    // Loaded from the browser, the operator is told the same.
+    if (c.text.empty()) continue;
+    Model fresh;
+    fresh.controls.UpDown1.position = 20;
+    LineScan stored;
+    EXPECT_FALSE(Load(fresh, o, path, stored)) << c.what;
+    EXPECT_EQ(o.warnings, std::vector<std::string>{c.expected}) << c.what;
   }
 }
 
 TEST_F(ReaderTest, AFolderIsNoScanFile) {
   dir.Write("dsp.185", HeaderText(138, 2669));
   std::filesystem::create_directory(dir.path() / "w11106.185");
-  EXPECT_FALSE(ReadScanFile(m, op, (dir.path() / "w11106.185").string(), rec));
-  EXPECT_EQ(op.warnings,
-            std::vector<std::string>{
-                "Cannot read the scan file w11106.185: it is a directory, not a regular file."});
+  const Result<ScanReading> read = ReadAlone((dir.path() / "w11106.185").string());
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.error(),
+            "Cannot read the scan file w11106.185: it is a directory, not a regular file.");
 }
 
 // A file that cannot be used leaves the instrument, its header figures and the instrument check
@@ -279,8 +359,10 @@ TEST_F(ReaderTest, AScanOfAnotherInstrumentIsLoadedStartsANewTestOrIsLeft) {
   EXPECT_TRUE(Read("w11106.124", scan));
   EXPECT_EQ(m.controls.InstN.text, "124");
   EXPECT_EQ(m.controls.ZERO.text, "1111");
-  EXPECT_EQ(m.lineCount, 0);  // cleared: the scan goes to slot 1 of the new test
-  EXPECT_FALSE(m.controls.LineGrid[1][1].checked);
+  // Cleared: the scan goes to slot 1 of the new test, replacing nothing.
+  EXPECT_EQ(m.lineCount, 1);
+  EXPECT_EQ(m.fileNames[1][1], "w11106.124");
+  EXPECT_TRUE(m.replacedScans.empty());
 
   loadFirst();
   op.instrumentAnswers = {InstrumentAnswer::LoadAnyway};
@@ -317,8 +399,8 @@ TEST_F(ReaderTest, EachScanSeesTheHeaderAsItIsNow) {
   m.controls.ZERO.text = "7";
   ASSERT_TRUE(scan("w13110.185"));
   EXPECT_EQ(m.controls.ZERO.text, "7");
-  ASSERT_EQ(op.warnings.size(), 1u);
-  EXPECT_EQ(op.warnings[0].rfind("Cannot read the header file dsp.185", 0), 0u) << op.warnings[0];
+  ASSERT_EQ(HeaderWarnings().size(), 1u);
+  EXPECT_EQ(HeaderWarnings()[0].rfind("Cannot read the header file dsp.185", 0), 0u);
 }
 
 TEST_F(ReaderTest, UnreadableHeaderNumbersRefuseTheScan) {
@@ -348,9 +430,8 @@ TEST_F(ReaderTest, HeaderStepsBeyondTheMicrometerRefuseTheScan) {
     d.Write("DSP.185", HeaderText(k.calStep, k.zero));
     LineScan scan;
     const bool read =
-        ReadScanFile(fresh, person,
-                     d.Write("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))),
-                     scan)
+        Load(fresh, person,
+             d.Write("w11106.185", ScanText(3000, Triangle(1000, 20, 1100, 55, 5000))), scan)
             .ok();
     EXPECT_EQ(read, *k.why == 0) << k.calStep << " " << k.zero;
     if (read) continue;

@@ -28,6 +28,14 @@ class ScriptedOperator : public Operator {
     instrumentAnswers.pop_front();
     return a;
   }
+  // Answered from `confirmAnswers`; without a scripted answer, No.
+  bool Confirm(const std::string& text) override {
+    questions.push_back(text);
+    if (confirmAnswers.empty()) return false;
+    const bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+  }
   std::optional<std::string> ChooseSaveFile(const FileDialogSettings& s) override {
     saveDialogs.push_back(s);
     return Next(saveAnswers);
@@ -42,6 +50,8 @@ class ScriptedOperator : public Operator {
   std::deque<StepAnswer> stepAnswers;
   std::vector<std::string> instrumentQuestions;
   std::deque<InstrumentAnswer> instrumentAnswers;
+  std::vector<std::string> questions;
+  std::deque<bool> confirmAnswers;
   std::vector<FileDialogSettings> saveDialogs, openDialogs;
   std::deque<std::optional<std::string>> saveAnswers, openAnswers;
 
