@@ -87,7 +87,8 @@ std::optional<std::string> CheckOutputFile(const std::string& option, const std:
 std::optional<std::string> CheckTestDirectory(const std::string& directory) {
   if (std::string mistake = DirectoryMistake(directory); !mistake.empty()) return mistake;
   std::vector<std::string> names;
-  if (const std::error_code ec = platform::ListDirectory(directory, names)) return directory + ": cannot list the directory: " + ec.message() + ".";
+  if (const std::error_code ec = platform::ListDirectory(directory, names))
+    return directory + ": cannot list the directory: " + ec.message() + ".";
   return std::nullopt;
 }
 

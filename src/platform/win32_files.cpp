@@ -220,9 +220,8 @@ std::error_code ListDirectory(const std::string& directory, std::vector<std::str
   names.clear();
   WIN32_FIND_DATAW entry;
   const std::string pattern =
-      directory + (directory.empty() || directory.back() == '/' || directory.back() == '\\'
-                       ? "*"
-                       : "\\*");
+      directory +
+      (directory.empty() || directory.back() == '/' || directory.back() == '\\' ? "*" : "\\*");
   const HANDLE find = ::FindFirstFileW(WidePath(pattern).c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();

@@ -157,8 +157,8 @@ TEST(OutputNames, PathsBeyondTheOldLimitOfWindows) {
   fs::rename(sample, deep / "t0");
   const std::string test = (deep / "t0").string(), record = (deep / "run.json").string();
   ASSERT_GT(record.size(), 300u);
-  const CommandLine r = Gratingcal({"process", test, "--quiet", "--json", record, "--dcf",
-                                    (deep / "dcf.185").string()});
+  const CommandLine r = Gratingcal(
+      {"process", test, "--quiet", "--json", record, "--dcf", (deep / "dcf.185").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(ReadWholeFile(record).find("\"schemaVersion\""), std::string::npos);
   EXPECT_TRUE(fs::exists(deep / "lf.185"));
