@@ -10,6 +10,7 @@
 #include "cli/compare_command.h"
 #include "cli/drawing.h"
 #include "cli/drawing_options.h"
+#include "cli/file_name_options.h"
 #include "cli/history_command.h"
 #include "cli/process_command.h"
 #include "cli/processing_option_flags.h"
@@ -235,6 +236,11 @@ std::optional<int> RunBatch(int argc, char** argv, const BatchHooks& hooks, std:
   } catch (const CLI::ParseError& e) {
     return usage(command, ParserMistake(e, app, command));
   }
+  for (const CLI::App* parsed : app.get_subcommands())
+    if (const auto mistake = FileNameMistake(*parsed)) {
+      err << UsageLine(parsed->get_name(), *mistake) << '\n';
+      return kUsageStatus;
+    }
   if (!hooks.drawing) {
     if (const auto refused = DrawingOptionRefusal(app)) {
       err << *refused << '\n';

@@ -17,8 +17,12 @@
 #include "cli/campaign_row.h"
 #include "cli/campaign_runner.h"
 #include "cli/drawing.h"
+#include "cli/input_clash.h"
+#include "cli/line_text.h"
+#include "cli/output_failure.h"
 #include "cli/output_names.h"
 #include "cli/processing_option_flags.h"
+#include "cli/test_folder.h"
 #include "cli/test_list_options.h"
 #include "cli/test_run.h"
 #include "cli/usage_mistakes.h"
@@ -141,25 +145,43 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   // Every output of the call reaches a file of its own: the tables and the plot here, each
   // test's reports as the test is listed.
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"--csv", options.csv}, {"--json", options.json}, {"--plot", options.plot}};
   OutputClaims claims;
-  if (const auto clash = ClaimOutputs(
-          claims, {{"--csv", options.csv}, {"--json", options.json}, {"--plot", options.plot}}))
+  if (const auto clash = ClaimOutputs(claims, named)) return refuse(*clash);
+  // No output replaces a file that a test reads: the old constants, and each test's scans and
+  // header as the test is listed.
+  const std::vector<OutputPlace> places = PlacesOf(named);
+  if (const auto clash =
+          ClashWithFile(places, options.processing.oldDcf, "the old constants file (--old-dcf)"))
     return refuse(*clash);
+  if (!options.oldDcfDir.empty())
+    if (const auto clash = ClashWithFolder(places, options.oldDcfDir, FolderReads::Constants))
+      return refuse(*clash);
 
   // The list of tests. Named in the arguments it is read whole and checked before any work; on
   // standard input (-) it is read as the tests run, and a test whose outputs would reach another
   // output's file fails with that reason.
   CampaignInputReader reader{options.directories, &in, options.nullSeparated ? '\0' : '\n'};
   std::set<std::string> takenNames;
+  TakenFolders takenFolders;
   std::size_t listed = 0;
   std::string clash;
   const auto listNext = [&]() -> std::optional<CampaignJob> {
     auto input = NextCampaignInput(reader);
     if (!input) return std::nullopt;
-    CampaignJob job{listed++, *input, UniqueReportName(takenNames, input->directory)};
     clash.clear();
-    if (job.input.error.empty())
-      if (auto mistake = ClaimTestOutputs(claims, options, job)) clash = *mistake;
+    if (input->error.empty()) {
+      input->note = TakeFolder(takenFolders, input->directory);
+      if (!input->note.empty()) return CampaignJob{listed++, *input, {}};
+    }
+    CampaignJob job{listed++, *input, UniqueReportName(takenNames, input->directory)};
+    if (job.input.error.empty()) {
+      if (auto mistake = ClaimTestOutputs(claims, options, job))
+        clash = *mistake;
+      else if (auto read = ClashWithFolder(places, job.input.directory, FolderReads::Scans))
+        clash = *read;
+    }
     return job;
   };
   const bool fromStandardInput = std::find(options.directories.begin(), options.directories.end(),
@@ -171,6 +193,11 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   }
   if (early.empty())
     return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
+  // The tables' directories exist (after the claims, which say more of a name taken twice).
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json}})
+    if (!path->empty() && *path != "-")
+      if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
 
   // A table may go to standard output ("-"); the summary lines then go to the error stream.
   std::ostream& lines = csvOut || jsonOut ? err : out;
@@ -180,12 +207,20 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   // together when the campaign ends.
   OutputSet tables(out);
   std::optional<std::size_t> csv, json, plot;
-  try {
-    if (!options.csv.empty()) csv = tables.Add(options.csv);
-    if (!options.json.empty()) json = tables.Add(options.json);
-    if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
-  } catch (const Error& e) {
-    return refuse(e.what());
+  OutputFailure outputError;
+  const auto added = [&](const std::string& name, Delivery delivery) {
+    std::optional<std::size_t> index;
+    UnlessFailed(outputError, [&] { index = tables.Add(name, delivery); });
+    return index;
+  };
+  if (!options.csv.empty()) csv = added(options.csv, Delivery::AsWritten);
+  if (!options.json.empty()) json = added(options.json, Delivery::AsWritten);
+  if (!options.plot.empty()) plot = added(options.plot, Delivery::AfterCommit);
+  const std::string set = "The tables and the plot";
+  if (outputError.failed()) {  // found before any work, but no mistake of usage
+    tables.Discard();
+    err << OutputFailureLine("campaign", outputError, named, set) << '\n';
+    return 1;
   }
 
   int jobs = options.jobs;
@@ -204,6 +239,7 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   };
   const auto runOne = [&](const CampaignJob& job) -> CampaignOutcome {
     const CampaignInput& input = job.input;
+    if (!input.note.empty()) return {};  // taken once, under its first name
     if (!input.error.empty()) return {FailedCampaignRow(input.directory, input.error), {}};
     ProcessOptions test = options.processing;
     test.stepsOnlyWithoutHeader = true;
@@ -221,17 +257,12 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
                 {}};
     }
     if (!options.oldDcfDir.empty()) {
-      const std::string instrument = InstrumentOfDirectory(input.directory);
-      std::optional<ScanDay> first;
-      std::error_code dirEc;
-      for (fs::directory_iterator it(platform::PathOf(input.directory), dirEc), end;
-           !dirEc && it != end; it.increment(dirEc)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
-        const auto day = ScanDayOfName(name);
-        if (day && (!first || *day < *first)) first = day;
-      }
-      test.oldDcf = ChooseOldDcf(options.oldDcfDir, instrument, first);
+      // The old constants are chosen by the day of the first scan that the run will store.
+      const TestFolderFacts facts = LearnTestFolder(input.directory, options.processing);
+      const std::string instrument = facts.instruments.size() == 1
+                                         ? facts.instruments.front()
+                                         : InstrumentOfDirectory(input.directory);
+      test.oldDcf = ChooseOldDcf(options.oldDcfDir, instrument, facts.firstDay);
     }
     // A test without old constants of its instrument: the first of its warnings, in the record
     // and the report as in the count.
@@ -268,7 +299,6 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     return job;
   };
 
-  std::string outputError;
   const auto writeTables = [&](const std::function<void()>& write) {
     UnlessFailed(outputError, write);
   };
@@ -285,6 +315,11 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     onMainThread = [&runner](const std::function<void()>& call) { runner.OnMainThread(call); };
     runner.Start(jobs);
     while (auto taken = runner.Take()) {
+      if (const CampaignInput& input = taken->first.input; !input.note.empty()) {
+        if (progress) err << "\r\033[K";
+        err << UsageLine("campaign", LineText(input.directory) + ": " + input.note + ".") << '\n';
+        continue;
+      }
       const CampaignOutcome& outcome = taken->second;
       ++count;
       if (outcome.row.failed()) ++failed;
@@ -309,31 +344,28 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
 
   int status = failed ? 1 : 0;
   if (!reader.error.empty()) {
-    err << "gratingcal: error: " << reader.error << '\n';
+    err << UsageLine("campaign", reader.error) << '\n';
     status = 1;
   }
   if (json) writeTables([&] { tables.Write(*json, "\n]\n"); });
-  if (plot && outputError.empty()) {
+  if (plot && !outputError.failed()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
     if (!drawing) {
-      outputError = "cannot draw the plot " + options.plot + ": " +
-                    (hooks.drawing ? "the drawing layer is not available."
-                                   : "this build cannot draw charts.");
+      outputError = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          options.plot};
     } else if (const Result<std::string> picture = drawing->ozoneSumPlot(plotPoints, options.plot);
                !picture) {
-      err << "gratingcal: " << picture.error() << '\n';
-      outputError = "cannot draw the plot " + options.plot + ".";
+      outputError = {"cannot draw it: " + picture.error(), options.plot};
     } else {
       writeTables([&] { tables.Write(*plot, *picture); });
     }
   }
   UnlessFailed(outputError, [&] { tables.Commit(); });
-  if (!outputError.empty()) {
+  if (outputError.failed()) {
     tables.Discard();
-    err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".");
-    if (csv || json || plot)
-      err << " The tables and the plot go as one set: no file of them was replaced.";
-    err << '\n';
+    err << OutputFailureLine("campaign", outputError, named, set) << '\n';
     status = 1;
   }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <streambuf>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/patterns.h"
 
@@ -64,6 +65,7 @@ std::optional<std::string> ReadEntry(CampaignInputReader& reader) {
         ended = true;
         break;
       }
+      ++reader.bytes;
       if (Traits::to_char_type(c) == reader.separator) break;
       nul = nul || Traits::to_char_type(c) == '\0';
       entry += Traits::to_char_type(c);
@@ -73,16 +75,16 @@ std::optional<std::string> ReadEntry(CampaignInputReader& reader) {
     ++reader.entry;
     const char* what = reader.separator == '\n' ? "line" : "entry";
     if (reader.separator == '\n' && !entry.empty() && entry.back() == '\r') entry.pop_back();
-    if (entry.size() > longest) {
-      reader.error = "standard input: " + std::string(what) + " " + std::to_string(reader.entry) +
-                     " is longer than the " + std::to_string(longest) +
-                     " bytes a path can hold; the list stops there.";
-      return std::nullopt;
-    }
     if (nul) {
       reader.error = "standard input: line " + std::to_string(reader.entry) +
                      " holds a NUL byte, which no path can; for a list of names separated by "
                      "NUL bytes give -0 (--null). The list stops there.";
+      return std::nullopt;
+    }
+    if (entry.size() > longest) {
+      reader.error = "standard input: " + std::string(what) + " " + std::to_string(reader.entry) +
+                     " is longer than the " + std::to_string(longest) +
+                     " bytes a path can hold; the list stops there.";
       return std::nullopt;
     }
     if (!entry.empty()) return entry;
@@ -143,11 +145,8 @@ std::vector<std::string> UniqueReportNames(const std::vector<CampaignInput>& inp
 }
 
 std::string InstrumentOfDirectory(const std::string& directory) {
-  std::error_code ec;
   std::string header, firstScan;
-  for (fs::directory_iterator it(platform::PathOf(directory), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : platform::DirectoryEntries(directory)) {
     const std::string lower = Lower(name);
     const auto dot = lower.rfind('.');
     if (dot == std::string::npos) continue;
@@ -166,16 +165,15 @@ std::string ChooseOldDcf(const std::string& dcfDirectory, const std::string& ins
   std::string best;
   std::optional<ScanDay> bestDay;
   bool found = false;
-  std::error_code ec;
-  for (fs::directory_iterator it(platform::PathOf(dcfDirectory), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : platform::DirectoryEntries(dcfDirectory)) {
     const std::string lower = Lower(name);
     if (lower.rfind("dcf", 0) != 0 || lower.size() <= extension.size() ||
         lower.compare(lower.size() - extension.size(), extension.size(), extension) != 0)
       continue;
-    std::error_code fileEc;
-    if (!it->is_regular_file(fileEc)) continue;
+    platform::Node node;
+    const std::string path =
+        platform::TextOf(platform::PathOf(dcfDirectory) / platform::PathOf(name));
+    if (platform::Inspect(path, true, node) || node.kind != platform::NodeKind::Regular) continue;
     const std::optional<ScanDay> day = ScanDayOfName(name);
     if (day && testDay && *day > *testDay) continue;  // made after the test
     const bool better = !found || (day && !bestDay) || (day && bestDay && *day > *bestDay) ||

@@ -17,6 +17,9 @@ namespace gc {
 struct CampaignInput {
   std::string directory;
   std::string error;  // why this entry cannot be run (a pattern that matches nothing)
+  // Why this entry is not run although nothing is wrong with it (a folder listed before under
+  // another name); the note is shown and the entry leaves no row.
+  std::string note;
 };
 
 // Where a campaign's list of tests comes from: the arguments in order, each `-` standing for the
@@ -30,6 +33,7 @@ struct CampaignInputReader {
   std::size_t argument = 0;
   bool inStandardInput = false;
   std::size_t entry = 0;             // entries of standard input read so far
+  std::size_t bytes = 0;             // bytes of standard input read so far
   std::vector<std::string> matches;  // of the pattern being handed out, in order
   std::size_t match = 0;
   // Why the list stopped early: an entry of standard input that can name no directory.

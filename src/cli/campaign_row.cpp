@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/csv_cells.h"
+#include "cli/line_text.h"
 #include "platform/paths.h"
 #include "report/run_record.h"
 #include "shell/format.h"
@@ -112,47 +113,17 @@ void ReadRecord(const json& record, CampaignRow& row) {
   row.temperatureHigh = Number(Member(temperature, "highest"));
 }
 
-// A name or message in a summary line: control characters and the backslash written as C
-// escapes (\n, \t, \x1b, \\), so that every test stays on one line of its own.
-std::string LineText(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      escaped += "\\\\";
-    } else if (c == '\n') {
-      escaped += "\\n";
-    } else if (c == '\r') {
-      escaped += "\\r";
-    } else if (c == '\t') {
-      escaped += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static const char kHex[] = "0123456789abcdef";
-      escaped += "\\x";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 15];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 CampaignRow MakeCampaignRow(const std::string& directory, const TestRun& run) {
   CampaignRow row;
   row.directory = directory;
+  row.firstDay = run.folder.firstDay;
+  row.lastDay = run.folder.lastDay;
   for (const LoadedFile& file : run.files) {
-    if (!file.stored) continue;
-    const auto day = ScanDayOfName(file.name);
-    if (!day) continue;
-    if (!row.firstDay || *day < *row.firstDay) row.firstDay = day;
-    if (!row.lastDay || *day > *row.lastDay) row.lastDay = day;
-    if (row.instrument.empty()) {
-      const auto dot = file.name.rfind('.');
-      if (dot != std::string::npos) row.instrument = file.name.substr(dot + 1);
-    }
+    if (!file.stored || !row.instrument.empty()) continue;
+    const auto dot = file.name.rfind('.');
+    if (dot != std::string::npos) row.instrument = file.name.substr(dot + 1);
   }
   if (run.record) ReadRecord(*run.record, row);
   row.warnings = static_cast<int>(run.warnings.size());

@@ -8,7 +8,10 @@
 #include <utility>
 
 #include "cli/drawing.h"
+#include "cli/input_clash.h"
+#include "cli/output_failure.h"
 #include "cli/output_names.h"
+#include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/comparison_chart.h"
 #include "dcf/comparison_csv.h"
@@ -37,22 +40,28 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     if (!why.empty())
       return refuse(*path + ": not a dispersion-constants file (" + argument + "): " + why);
   }
+  const std::vector<std::pair<std::string, std::string>> named = {{"--csv", options.csv},
+                                                                  {"--out", options.out}};
   OutputClaims claims;
-  for (const auto& [option, path] :
-       {std::pair<const char*, const std::string&>{"--csv", options.csv}, {"--out", options.out}}) {
-    if (path.empty()) continue;
-    if (const auto clash = Claim(claims, std::string(option) + " " + path, path))
+  if (const auto clash = ClaimOutputs(claims, named)) return refuse(*clash);
+  const std::vector<OutputPlace> places = PlacesOf(named);
+  for (const auto& [argument, path] : {std::pair{"DCF1", &options.dcf1}, {"DCF2", &options.dcf2}})
+    if (const auto clash =
+            ClashWithFile(places, *path, std::string("the constants file ") + argument))
       return refuse(*clash);
-  }
   // The numbers and the picture are one set: both become the new files or neither does. Their
   // names are taken (and their directories checked) before anything is read.
   OutputSet outputs(std::cout);
   std::optional<std::size_t> csv, picture;
-  try {
+  const std::string set = "The numbers and the picture";
+  OutputFailure failure;
+  UnlessFailed(failure, [&] {
     if (!options.csv.empty()) csv = outputs.Add(options.csv, Delivery::AfterCommit);
     if (!options.out.empty()) picture = outputs.Add(options.out, Delivery::AfterCommit);
-  } catch (const Error& e) {
-    return refuse(e.what());
+  });
+  if (failure.failed()) {  // found before any work, but no mistake of usage
+    err << OutputFailureLine("compare", failure, named, set) << '\n';
+    return 1;
   }
 
   // The comparison is prepared once, for the numbers and for the picture.
@@ -63,24 +72,26 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     err << "gratingcal: error: " << prepared.error() << '\n';
     return 1;
   }
-  try {
+  UnlessFailed(failure, [&] {
     if (csv) outputs.Write(*csv, ComparisonCsv(model->controls.Chart5));
-    if (picture) {
-      const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
-      if (!drawing) {
-        if (!hooks.drawing) err << "gratingcal: this build cannot draw charts.\n";
-        return 1;
-      }
-      const Result<std::string> bytes = drawing->compareChart(*model, options.out);
-      if (!bytes) {
-        err << "gratingcal: error: " << bytes.error() << '\n';
-        return 1;
-      }
-      outputs.Write(*picture, *bytes);
+  });
+  if (picture && !failure.failed()) {
+    const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
+    if (!drawing) {
+      failure = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          options.out};
+    } else if (const Result<std::string> bytes = drawing->compareChart(*model, options.out)) {
+      UnlessFailed(failure, [&] { outputs.Write(*picture, *bytes); });
+    } else {
+      failure = {"cannot draw it: " + bytes.error(), options.out};
     }
-    outputs.Commit();
-  } catch (const Error& e) {
-    err << "gratingcal: error: " << e.what() << '\n';
+  }
+  UnlessFailed(failure, [&] { outputs.Commit(); });
+  if (failure.failed()) {
+    outputs.Discard();
+    err << OutputFailureLine("compare", failure, named, set) << '\n';
     return 1;
   }
   return 0;

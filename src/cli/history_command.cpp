@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -14,9 +15,13 @@
 #include "cli/history_json.h"
 #include "cli/history_run.h"
 #include "cli/history_table.h"
+#include "cli/input_clash.h"
+#include "cli/line_text.h"
+#include "cli/output_failure.h"
 #include "cli/output_names.h"
 #include "cli/process_options.h"
 #include "cli/processing_option_flags.h"
+#include "cli/test_folder.h"
 #include "cli/test_list_options.h"
 #include "cli/usage_mistakes.h"
 #include "history/history_charts.h"
@@ -88,8 +93,9 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
                                 "the extension gives the picture's format: .png, .svg or .pdf "
                                 "(also .bmp)."));
   for (const auto& [option, path] :
-       {std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
-    if (!path->empty())
+       {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json},
+        std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})
+    if (!path->empty() && *path != "-")
       if (const auto mistake = CheckOutputFile(option, *path)) return refuse(*mistake);
   // One output at most on standard output; the table then goes to the error stream.
   std::vector<std::string> toStandardOutput;
@@ -100,47 +106,94 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   if (toStandardOutput.size() > 1)
     return refuse(toStandardOutput[0] + " and " + toStandardOutput[1] +
                   ": only one of them can go to standard output.");
+  const std::vector<std::pair<std::string, std::string>> named = {{"--csv", options.csv},
+                                                                  {"--json", options.json},
+                                                                  {"--plot", options.plot},
+                                                                  {"--pdf", options.pdf}};
   OutputClaims claims;
-  if (const auto clash = ClaimOutputs(claims, {{"--csv", options.csv},
-                                               {"--json", options.json},
-                                               {"--plot", options.plot},
-                                               {"--pdf", options.pdf}}))
-    return refuse(*clash);
+  if (const auto clash = ClaimOutputs(claims, named)) return refuse(*clash);
 
   // The whole list is read before any test runs: the order of an instrument's tests is known
-  // only then.
+  // only then. It is held under a limit, and an entry that can name no folder refuses it whole.
   CampaignInputReader reader{options.directories, &in, options.nullSeparated ? '\0' : '\n'};
   std::vector<CampaignInput> inputs;
-  while (auto input = NextCampaignInput(reader)) inputs.push_back(std::move(*input));
-  if (inputs.empty())
-    return refuse(reader.error.empty() ? "DIR: no test directory given." : reader.error);
+  while (auto input = NextCampaignInput(reader)) {
+    inputs.push_back(std::move(*input));
+    if (inputs.size() > kHistoryListEntries || reader.bytes > kHistoryListBytes)
+      return refuse(
+          Format("DIR: the list holds more than %zu test directories or %zu bytes, "
+                 "a history's limit; split it by instrument.",
+                 kHistoryListEntries, kHistoryListBytes));
+  }
+  if (!reader.error.empty()) return refuse(reader.error);
+  if (inputs.empty()) return refuse("DIR: no test directory given.");
+
+  // A folder listed again under another name is taken once; no output may replace a file that
+  // a test reads.
+  const std::vector<OutputPlace> places = PlacesOf(named);
+  TakenFolders taken;
+  std::vector<CampaignInput> distinct;
+  std::vector<std::string> notes;
+  for (CampaignInput& input : inputs) {
+    if (input.error.empty()) {
+      if (const std::string again = TakeFolder(taken, input.directory); !again.empty()) {
+        notes.push_back(UsageLine("history", LineText(input.directory) + ": " + again + "."));
+        continue;
+      }
+      if (const auto clash =
+              ClashWithFolder(places, input.directory, FolderReads::ScansAndConstants))
+        return refuse(*clash);
+    }
+    distinct.push_back(std::move(input));
+  }
+  inputs = std::move(distinct);
+  for (const std::string& note : notes) err << note << '\n';
 
   std::ostream& lines = toStandardOutput.empty() ? out : err;
   OutputSet tables(out);
   std::optional<std::size_t> csv, json, plot, pdf;
-  try {
-    if (!options.csv.empty()) csv = tables.Add(options.csv);
-    if (!options.json.empty()) json = tables.Add(options.json);
-    if (!options.plot.empty()) plot = tables.Add(options.plot, Delivery::AfterCommit);
-    if (!options.pdf.empty()) pdf = tables.Add(options.pdf, Delivery::AfterCommit);
-  } catch (const Error& e) {
-    return refuse(e.what());
+  OutputFailure outputError;
+  const auto added = [&](const std::string& name, Delivery delivery) {
+    std::optional<std::size_t> index;
+    UnlessFailed(outputError, [&] { index = tables.Add(name, delivery); });
+    return index;
+  };
+  if (!options.csv.empty()) csv = added(options.csv, Delivery::AsWritten);
+  if (!options.json.empty()) json = added(options.json, Delivery::AsWritten);
+  if (!options.plot.empty()) plot = added(options.plot, Delivery::AfterCommit);
+  if (!options.pdf.empty()) pdf = added(options.pdf, Delivery::AfterCommit);
+  const std::string set = "The tables, the plot and the report";
+  if (outputError.failed()) {  // found before any work, but no mistake of usage
+    tables.Discard();
+    err << OutputFailureLine("history", outputError, named, set) << '\n';
+    return 1;
   }
 
-  // Each test's instrument and dates from its folder's names, then the order of the runs: by
+  // Each test's instrument and dates from a load of its folder, then the order of the runs: by
   // instrument, each instrument's tests latest first, so that one processed model per
   // instrument is kept at a time (see InstrumentHistoryBuilder).
-  std::vector<HistoryTest> tests;
-  for (const CampaignInput& input : inputs) {
-    if (input.error.empty()) {
-      tests.push_back(ListHistoryTest(input.directory));
-      continue;
-    }
-    HistoryTest failed;
-    failed.directory = input.directory;
-    failed.folder = OwnName(input.directory);
-    failed.why = input.error;
-    tests.push_back(std::move(failed));
+  int jobs = options.jobs;
+  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), inputs.size()));
+  std::vector<HistoryTest> tests(inputs.size());
+  {
+    std::atomic<std::size_t> nextFolder{0};
+    const auto learn = [&] {
+      for (std::size_t i; (i = nextFolder++) < inputs.size();) {
+        const CampaignInput& input = inputs[i];
+        if (input.error.empty()) {
+          tests[i] = ListHistoryTest(input.directory, common);
+          continue;
+        }
+        tests[i].directory = input.directory;
+        tests[i].folder = OwnName(input.directory);
+        tests[i].why = input.error;
+      }
+    };
+    std::vector<std::thread> learners;
+    for (int j = 1; j < jobs; ++j) learners.emplace_back(learn);
+    learn();
+    for (std::thread& t : learners) t.join();
   }
   const std::vector<InstrumentTests> groups = GroupByInstrument(tests);
   std::vector<std::size_t> order, groupOf;
@@ -149,10 +202,6 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
       order.push_back(*it);
       groupOf.push_back(g);
     }
-
-  int jobs = options.jobs;
-  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), tests.size()));
 
   // Workers run different tests of the list, which is not resized while they do.
   std::size_t next = 0;
@@ -167,7 +216,6 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
     return {};
   };
 
-  std::string outputError;
   const auto writeTables = [&](const std::function<void()>& write) {
     UnlessFailed(outputError, write);
   };
@@ -231,41 +279,34 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   }
 
   int status = failed ? 1 : 0;
-  if (!reader.error.empty()) {
-    err << "gratingcal: error: " << reader.error << '\n';
-    status = 1;
-  }
   if (json) writeTables([&] { tables.Write(*json, HistoryJsonEnd(written > 0)); });
-  if ((plot || pdf) && outputError.empty()) {
+  if ((plot || pdf) && !outputError.failed()) {
     const DrawingEntries* drawing = hooks.drawing ? hooks.drawing(err) : nullptr;
-    const std::string what = plot ? "the plot " + options.plot : "the report " + options.pdf;
-    if (!drawing) {
-      outputError = "cannot draw " + what + ": " +
-                    (hooks.drawing ? "the drawing layer is not available."
-                                   : "this build cannot draw charts.");
-    }
+    if (!drawing)
+      outputError = {
+          std::string("cannot draw it: ") + (hooks.drawing ? "the drawing layer is not available."
+                                                           : "this build cannot draw charts."),
+          plot ? options.plot : options.pdf};
     // The plot and the report share one start of the drawing layer.
     const std::shared_ptr<void> keep = drawing ? drawing->keepDrawing() : nullptr;
     if (drawing && plot) {
       if (const Result<std::string> picture = drawing->historyPlot(pages, options.plot)) {
         writeTables([&] { tables.Write(*plot, *picture); });
       } else {
-        err << "gratingcal: error: " << picture.error() << '\n';
-        outputError = "cannot draw the plot " + options.plot + ".";
+        outputError = {"cannot draw it: " + picture.error(), options.plot};
       }
     }
-    if (drawing && pdf && outputError.empty()) {
+    if (drawing && pdf && !outputError.failed()) {
       if (const Result<std::string> report = drawing->historyReport(pages))
         writeTables([&] { tables.Write(*pdf, *report); });
       else
-        outputError = "cannot draw the report " + options.pdf + ": " + report.error();
+        outputError = {"cannot draw it: " + report.error(), options.pdf};
     }
   }
   UnlessFailed(outputError, [&] { tables.Commit(); });
-  if (!outputError.empty()) {
+  if (outputError.failed()) {
     tables.Discard();
-    err << "gratingcal: error: " << outputError << (outputError.back() == '.' ? "" : ".")
-        << " The tables, the plot and the report go as one set: no file of them was replaced.\n";
+    err << OutputFailureLine("history", outputError, named, set) << '\n';
     status = 1;
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ class App;
 // threads, grouped by instrument and ordered by date; each consecutive pair of tests compared and
 // the drift of the wavelength scale fitted.
 namespace gc {
+
+// The most test directories and bytes a history's list may hold: it is read whole before the
+// first test runs, so a list without end (`yes DIR | gratingcal history -`) is refused.
+inline constexpr std::size_t kHistoryListEntries = 100000;
+inline constexpr std::size_t kHistoryListBytes = 64u << 20;
 
 struct HistoryOptions {
   std::vector<std::string> directories;  // as given: names, patterns, "-" for standard input

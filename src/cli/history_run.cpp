@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "cli/campaign_inputs.h"
+#include "cli/test_folder.h"
 #include "cli/test_run.h"
 #include "dcf/dcf_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/text_match.h"
 
@@ -16,38 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the folder's names tell: the scan days, the scans' extension and whether the header file
-// of that extension is there.
-struct FolderFacts {
-  std::optional<ScanDay> firstDay, lastDay;
-  std::string scanExtension;  // of the first scan file by name, letter case ignored
-  bool header = false;
-};
-
-FolderFacts ReadFolder(const std::string& directory) {
-  FolderFacts facts;
-  std::string firstScan;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(platform::PathOf(directory), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    names.push_back(ToLower(name));
-    if (name.empty() || (name[0] != 'w' && name[0] != 'W')) continue;
-    if (const auto dot = name.rfind('.');
-        dot != std::string::npos && (firstScan.empty() || ToLower(name) < ToLower(firstScan)))
-      firstScan = name;
-    const auto day = ScanDayOfName(name);
-    if (!day) continue;
-    if (!facts.firstDay || *day < *facts.firstDay) facts.firstDay = day;
-    if (!facts.lastDay || *day > *facts.lastDay) facts.lastDay = day;
-  }
-  if (!firstScan.empty()) {
-    facts.scanExtension = firstScan.substr(firstScan.rfind('.') + 1);
-    const std::string header = "dsp." + ToLower(facts.scanExtension);
-    facts.header = std::find(names.begin(), names.end(), header) != names.end();
-  }
-  return facts;
+// Whether the folder holds the header file of `instrument`, dsp.N (letter case ignored).
+bool HasHeader(const std::string& directory, const std::string& instrument) {
+  const std::string header = "dsp." + ToLower(instrument);
+  for (const std::string& name : platform::DirectoryEntries(directory))
+    if (ToLower(name) == header) return true;
+  return false;
 }
 
 }  // namespace
@@ -56,16 +32,24 @@ std::string InstrumentConstantsFile(const std::string& directory, const std::str
   return ChooseOldDcf(directory, instrument, std::nullopt);
 }
 
-HistoryTest ListHistoryTest(const std::string& directory) {
+HistoryTest ListHistoryTest(const std::string& directory, const ProcessOptions& options) {
   HistoryTest test;
   test.directory = directory;
   test.folder = OwnName(directory);
-  const FolderFacts facts = ReadFolder(directory);
-  test.headerMissing = !facts.scanExtension.empty() && !facts.header;
+  const TestFolderFacts facts = LearnTestFolder(directory, options);
   test.firstDay = facts.firstDay;
   test.lastDay = facts.lastDay;
-  test.instrument =
-      facts.scanExtension.empty() ? InstrumentOfDirectory(directory) : facts.scanExtension;
+  if (const std::string mixed = MixedInstruments(facts); !mixed.empty()) {
+    test.status = HistoryStatus::Excluded;
+    test.why = mixed;
+    return test;
+  }
+  if (facts.instruments.size() == 1) {
+    test.instrument = facts.instruments.front();
+    test.headerMissing = !HasHeader(directory, test.instrument);
+  } else {
+    test.instrument = InstrumentOfDirectory(directory);
+  }
   test.constantsFile = InstrumentConstantsFile(directory, test.instrument);
   if (!test.constantsFile.empty()) {
     DispersionConstants constants;
@@ -76,6 +60,7 @@ HistoryTest ListHistoryTest(const std::string& directory) {
 }
 
 void RunHistoryTest(HistoryTest& test, const ProcessOptions& common, bool keepRecord) {
+  if (test.status == HistoryStatus::Excluded) return;  // no test of one instrument
   const bool stepsGiven = !common.zero.empty() && !common.calStep.empty();
   ProcessOptions options = common;
   options.directory = test.directory;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/line_text.h"
 #include "scan/stored_scans.h"
 #include "shell/format.h"
 #include "uncertainty/chi_square.h"
@@ -28,15 +29,16 @@ std::string Signed(const std::optional<double>& v, const char* format) {
 }
 
 void TestLines(std::string& out, const HistoryTest& t) {
-  out += Format("  %-10s  %-20s  %-8s", Date(t.firstDay).c_str(), t.folder.c_str(),
+  out += Format("  %-10s  %-20s  %-8s", Date(t.firstDay).c_str(), LineText(t.folder).c_str(),
                 HistoryStatusName(t.status));
   if (!t.figures) {
-    out += "  " + t.why + "\n";
+    out += "  " + LineText(t.why) + "\n";
     return;
   }
   const CalibrationUncertainty& f = *t.figures;
-  out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s", t.mode.c_str(), t.zero.c_str(),
-                t.calStep.c_str(), f.step, f.cautions.empty() ? "ok" : "caution");
+  out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s", t.mode.c_str(),
+                LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step,
+                f.cautions.empty() ? "ok" : "caution");
   if (f.scanTemperatures)
     out += "  scans at " + TemperatureText({f.scanTemperatures->first, f.scanTemperatures->second});
   out += "\n      wavelengths";
@@ -49,18 +51,18 @@ void TestLines(std::string& out, const HistoryTest& t) {
          WithU(f.ozone.computed ? f.ozone.value : NAN, f.ozone.u, 4) + "  SO2 " +
          WithU(f.so2.computed ? f.so2.value : NAN, f.so2.u, 4) + "  ozone in SO2 " +
          WithU(f.ozoneInSo2.computed ? f.ozoneInSo2.value : NAN, f.ozoneInSo2.u, 4) + "\n";
-  if (t.status == HistoryStatus::Partial) out += "      partial: " + t.why + "\n";
+  if (t.status == HistoryStatus::Partial) out += "      partial: " + LineText(t.why) + "\n";
 }
 
 void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const HistoryPair& p) {
   const HistoryTest& a = tests[p.earlier];
   const HistoryTest& b = tests[p.later];
-  out += Format("  %s %s -> %s %s", Date(a.firstDay).c_str(), a.folder.c_str(),
-                Date(b.firstDay).c_str(), b.folder.c_str());
+  out += Format("  %s %s -> %s %s", Date(a.firstDay).c_str(), LineText(a.folder).c_str(),
+                Date(b.firstDay).c_str(), LineText(b.folder).c_str());
   if (p.years) out += Format("  (%.2f years)", *p.years);
   out += "\n";
   if (!p.comparison) {
-    out += "      not compared: " + p.why + "\n";
+    out += "      not compared: " + LineText(p.why) + "\n";
   } else {
     const OldConstantsComparison& c = *p.comparison;
     out += "      differences";
@@ -90,7 +92,7 @@ void PairLines(std::string& out, const std::vector<HistoryTest>& tests, const Hi
 
 std::string HistoryTable(const std::vector<HistoryTest>& tests, const InstrumentHistory& h) {
   std::string out = "== Instrument " +
-                    (h.instrument.empty() ? std::string("unknown") : h.instrument) +
+                    (h.instrument.empty() ? std::string("unknown") : LineText(h.instrument)) +
                     Format(": %zu test%s ==\n", h.tests.size(), h.tests.size() == 1 ? "" : "s");
   out +=
       "Tests (wavelengths and resolutions in Angstrom at each test's ZERO + CalStep, u in "
@@ -100,7 +102,7 @@ std::string HistoryTable(const std::vector<HistoryTest>& tests, const Instrument
   if (h.pairs.empty()) out += "  none: fewer than two evaluated tests\n";
   for (const HistoryPair& p : h.pairs) PairLines(out, tests, p);
   if (!h.drift) {
-    out += "Drift: none, " + h.noDrift + "\n";
+    out += "Drift: none, " + LineText(h.noDrift) + "\n";
     return out;
   }
   const Drift& d = *h.drift;
@@ -119,7 +121,7 @@ std::string HistoryTable(const std::vector<HistoryTest>& tests, const Instrument
         sd.widened ? ", u widened: the line does not fit" : "");
   }
   out += std::string("  Result: ") + DriftKindName(d.kind) + "\n";
-  out += "  " + d.verdict + "\n";
+  out += "  " + LineText(d.verdict) + "\n";
   return out;
 }
 

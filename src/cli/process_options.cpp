@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/input_clash.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/model.h"
 #include "shell/text_convert.h"
@@ -84,9 +86,9 @@ std::optional<std::string> CheckOutputFile(const std::string& option, const std:
 
 std::optional<std::string> CheckTestDirectory(const std::string& directory) {
   if (std::string mistake = DirectoryMistake(directory); !mistake.empty()) return mistake;
-  std::error_code ec;
-  fs::directory_iterator listing(platform::PathOf(directory), ec);
-  if (ec) return directory + ": cannot list the directory: " + ec.message() + ".";
+  std::vector<std::string> names;
+  if (const std::error_code ec = platform::ListDirectory(directory, names))
+    return directory + ": cannot list the directory: " + ec.message() + ".";
   return std::nullopt;
 }
 
@@ -125,6 +127,14 @@ std::optional<std::string> CheckPaths(const ProcessOptions& o) {
   if (NamesStandardOutput(o.json) && NamesStandardOutput(o.pdf))
     return "--json " + o.json + " and --pdf " + o.pdf +
            ": only one of them can go to standard output.";
+  // No output replaces a file the run reads.
+  const std::vector<OutputPlace> places =
+      PlacesOf({{"--dcf", o.dcf}, {"--json", o.json}, {"--pdf", o.pdf}});
+  if (auto clash = ClashWithFolder(places, o.directory, FolderReads::Scans)) return clash;
+  if (auto clash = ClashWithFile(places, o.oldDcf, "the old constants file (--old-dcf)"))
+    return clash;
+  if (!o.oldTest.empty())
+    if (auto clash = ClashWithFolder(places, o.oldTest, FolderReads::Scans)) return clash;
   return std::nullopt;
 }
 

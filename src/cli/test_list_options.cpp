@@ -32,10 +32,10 @@ std::optional<std::string> JobsMistake(int jobs) {
 }
 
 std::optional<std::string> ClaimOutputs(
-    OutputClaims& claims, const std::vector<std::pair<const char*, std::string>>& outputs) {
+    OutputClaims& claims, const std::vector<std::pair<std::string, std::string>>& outputs) {
   for (const auto& [option, path] : outputs) {
     if (path.empty()) continue;
-    if (auto clash = Claim(claims, std::string(option) + " " + path, path)) return clash;
+    if (auto clash = Claim(claims, option + " " + path, path)) return clash;
   }
   return std::nullopt;
 }

@@ -25,6 +25,6 @@ std::optional<std::string> JobsMistake(int jobs);
 
 // Claims each named output ("--csv", path) against the others; the first clash.
 std::optional<std::string> ClaimOutputs(
-    OutputClaims& claims, const std::vector<std::pair<const char*, std::string>>& outputs);
+    OutputClaims& claims, const std::vector<std::pair<std::string, std::string>>& outputs);
 
 }  // namespace gc

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "absorption/absorption_summary.h"
 #include "cli/console_operator.h"
 #include "cli/process_options.h"
+#include "cli/test_folder.h"
 #include "cli/usage_mistakes.h"
 #include "dcf/dcf_file.h"
 #include "dcf/ozone_marks.h"
@@ -57,11 +59,19 @@ struct RunContext {
   }
 };
 
-// A warning of several lines as the one line of an error.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
+// A warning of several lines as the one line of an error: each line a sentence of its own.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (!line.empty() && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
+      line += '.';
+    line += ' ';
+  }
+  return line;
 }
 
 // Loads every listed file in order, exactly as clicking each one, and notes what became of each.
@@ -82,21 +92,6 @@ std::vector<LoadedFile> LoadDirectory(Model& m, ConsoleOperator& op) {
     loaded.push_back(std::move(file));
   }
   return loaded;
-}
-
-// ZERO and the cal step as typed: before loading they are the values of a test that has no
-// header values (the scans count as recorded at that cal step); typed again after loading a test
-// that has its own, they ask what the calibration gives at another cal step.
-void TypeSteps(Model& m, const ProcessOptions& options) {
-  Controls& c = m.controls;
-  if (!options.zero.empty()) {
-    c.ZERO.text = options.zero.back();
-    ZEROChange(m);
-  }
-  if (!options.calStep.empty()) {
-    c.CalStep.text = options.calStep.back();
-    CalStepChange(m);
-  }
 }
 
 // What the operator types and clicks between loading and Process.
@@ -329,25 +324,27 @@ std::string IncompleteCalibration(const Model& m) {
 // when the record must not be written: the save failed and its files stay as they were.
 bool LoadProcessSave(Model& m, const ProcessOptions& options, const ReportRenderer& renderReport,
                      RunContext& run) {
-  ChangeDirectory(m, options.directory);
+  ListTestFolder(m, options.directory, options.day);
   if (!m.controls.Files.listError.empty()) {
     run.Fail(m.controls.Files.listError);
     return true;
   }
-  if (!options.day.empty()) {
-    // Typed as the three digits of the scan files' names: day 5 is "005".
-    const std::string digits = std::to_string(*DayOfYear(options.day));
-    m.controls.OneDay.checked = true;
-    m.controls.JD.text = std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
-    OneDayClick(m);
-  }
   TypeSteps(m, options);
   run.run.files = LoadDirectory(m, run.op);
+  std::vector<std::string> stored;
+  for (const LoadedFile& f : run.run.files)
+    if (f.stored) stored.push_back(f.name);
+  run.run.folder = FactsOfLoad(m, stored);
   PrintFilesBlock(run.out, run.run.files);
   bool anyStored = false;
   for (const LoadedFile& f : run.run.files) anyStored = anyStored || f.stored;
   if (!anyStored) {
     run.Fail(NoScanMessage(options, run.run.files));
+    return true;
+  }
+  // Scans of two instruments mixed in one folder are no test of either.
+  if (const std::string mixed = MixedInstruments(run.run.folder); !mixed.empty()) {
+    run.Fail(options.directory + ": " + mixed + ".");
     return true;
   }
 

@@ -9,6 +9,7 @@
 
 #include "cli/batch_output.h"
 #include "cli/process_options.h"
+#include "cli/test_folder.h"
 #include "report/run_record.h"
 #include "shell/error.h"
 
@@ -28,6 +29,7 @@ struct TestRun {
   // could not be computed); the run is then "partial". Empty when it is complete.
   std::string incomplete;
   std::vector<LoadedFile> files;                 // every file of the directory: stored or why not
+  TestFolderFacts folder;                        // the days and instruments of the stored scans
   std::vector<std::string> savedFiles;           // the files the save wrote, in order
   std::optional<nlohmann::ordered_json> record;  // the record of the run, when one was made
   std::string standardOutput;  // what the save wrote to standard output (the record, --json -)

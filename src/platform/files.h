@@ -72,6 +72,15 @@ bool NamesStandardOutput(const std::string& path);
 // /proc): such a link is written through in place, never replaced.
 bool NamesOpenDescriptor(const std::string& linkTarget);
 
+// Whether the name itself reaches an open descriptor of this process (/dev/fd/N,
+// /proc/self/fd/N): written through in place, as bash's process substitution hands it over.
+bool NamesDescriptorPath(const std::string& path);
+
+// The longest file name that the file system of `directory` takes, and the length of a name
+// (UTF-8) in the units of that limit: bytes on POSIX systems, UTF-16 units on Windows.
+std::size_t NameLimit(const std::string& directory);
+std::size_t NameLength(const std::string& name);
+
 // A new file that did not exist (0666 less the umask), locked by this writer for as long as it is
 // open, so that no sweep of killed saves' temporary files takes it. file_exists when the name is
 // taken.
@@ -105,6 +114,10 @@ LockResult TryLockPath(const std::string& path);
 std::error_code RemoveFile(const std::string& path);
 
 std::vector<std::string> DirectoryEntries(const std::string& directory);
+
+// The names in `directory` (not "." and ".."), or why it cannot be listed. Paths of any length:
+// the C library's own listing on Windows holds no more than MAX_PATH.
+std::error_code ListDirectory(const std::string& directory, std::vector<std::string>& names);
 
 long CurrentProcess();
 bool ProcessGone(long process);

@@ -13,4 +13,7 @@ std::filesystem::path PathOf(std::string_view utf8);
 
 std::string TextOf(const std::filesystem::path& path);
 
+// Whether the system keeps device names (CON, NUL, COM1, ...) from every folder: Windows does.
+bool DeviceNamesReserved();
+
 }  // namespace gc::platform

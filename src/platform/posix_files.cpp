@@ -93,6 +93,29 @@ bool NamesOpenDescriptor(const std::string& linkTarget) {
   return linkTarget.rfind("/proc/", 0) == 0;
 }
 
+bool NamesDescriptorPath(const std::string& path) {
+  const auto under = [&](const std::string& start) {
+    if (path.rfind(start, 0) != 0 || path.size() == start.size()) return false;
+    return path.find_first_not_of("0123456789", start.size()) == std::string::npos;
+  };
+  if (under("/dev/fd/") || under("/proc/self/fd/") || under("/proc/thread-self/fd/")) return true;
+  // /proc/PID/fd/N
+  if (path.rfind("/proc/", 0) != 0) return false;
+  const auto slash = path.find('/', 6);
+  if (slash == std::string::npos || slash == 6 || path.find_first_not_of("0123456789", 6) != slash)
+    return false;
+  return under(path.substr(0, slash) + "/fd/");
+}
+
+std::size_t NameLimit(const std::string& directory) {
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+std::size_t NameLength(const std::string& name) {
+  return name.size();
+}
+
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   struct stat st;
   node = Node{};
@@ -199,15 +222,23 @@ std::error_code RemoveFile(const std::string& path) {
   return Retry(::unlink(path.c_str()));
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& directory) {
-  std::vector<std::string> names;
+std::error_code ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return names;
+  if (!dir) return LastError();
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const std::error_code error = errno ? LastError() : std::error_code();
   ::closedir(dir);
+  return error;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  ListDirectory(directory, names);
   return names;
 }
 

@@ -11,4 +11,8 @@ std::string TextOf(const std::filesystem::path& path) {
   return path.string();
 }
 
+bool DeviceNamesReserved() {
+  return false;
+}
+
 }  // namespace gc::platform

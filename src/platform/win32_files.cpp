@@ -26,7 +26,7 @@ File Opened(HANDLE handle) {
 }
 
 File Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags = 0) {
-  return Opened(::CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition,
+  return Opened(::CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition,
                               flags | FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -98,10 +98,23 @@ bool NamesOpenDescriptor(const std::string&) {
   return false;
 }
 
+bool NamesDescriptorPath(const std::string&) {
+  return false;
+}
+
+// NTFS, FAT and ReFS take names of 255 UTF-16 units.
+std::size_t NameLimit(const std::string&) {
+  return 255;
+}
+
+std::size_t NameLength(const std::string& name) {
+  return Wide(name).size();
+}
+
 std::error_code Inspect(const std::string& path, bool followLinks, Node& node) {
   node = Node{};
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  const File file = Opened(::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+  const File file = Opened(::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                          nullptr, OPEN_EXISTING, flags, nullptr));
   if (!file.IsOpen()) {
     const DWORD error = ::GetLastError();
@@ -142,7 +155,7 @@ std::error_code OpenInPlace(const std::string& path, std::chrono::milliseconds r
     if (file.IsOpen() || ::GetLastError() != ERROR_PIPE_BUSY ||
         std::chrono::steady_clock::now() > deadline)
       break;
-    ::WaitNamedPipeW(Wide(path).c_str(), static_cast<DWORD>(kPoll.count()));
+    ::WaitNamedPipeW(WidePath(path).c_str(), static_cast<DWORD>(kPoll.count()));
   }
   if (!file.IsOpen()) return LastWindowsError();
   if (::GetFileType(H(file)) == FILE_TYPE_DISK) {
@@ -183,7 +196,7 @@ std::error_code Sync(File& file) {
 }
 
 std::error_code OpenDirectory(const std::string& path, File& directory) {
-  directory = Opened(::CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+  directory = Opened(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return directory.IsOpen() ? std::error_code() : LastWindowsError();
 }
@@ -200,19 +213,32 @@ LockResult TryLockPath(const std::string& path) {
 }
 
 std::error_code RemoveFile(const std::string& path) {
-  return ::DeleteFileW(Wide(path).c_str()) ? std::error_code() : LastWindowsError();
+  return ::DeleteFileW(WidePath(path).c_str()) ? std::error_code() : LastWindowsError();
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& directory) {
-  std::vector<std::string> names;
+std::error_code ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   WIN32_FIND_DATAW entry;
-  const HANDLE find = ::FindFirstFileW(Wide(directory + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  const std::string pattern =
+      directory +
+      (directory.empty() || directory.back() == '/' || directory.back() == '\\' ? "*" : "\\*");
+  const HANDLE find = ::FindFirstFileW(WidePath(pattern).c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? std::error_code() : WindowsError(error);
+  }
   do {
     const std::string name = Utf8(entry.cFileName);
     if (name != "." && name != "..") names.push_back(name);
   } while (::FindNextFileW(find, &entry));
+  const DWORD error = ::GetLastError();
   ::FindClose(find);
+  return error == ERROR_NO_MORE_FILES ? std::error_code() : WindowsError(error);
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  ListDirectory(directory, names);
   return names;
 }
 
@@ -237,7 +263,7 @@ RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::strin
   RenameOutcome result;
   for (; result.done < renames.size(); ++result.done) {
     const auto& [from, to] = renames[result.done];
-    if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+    if (!::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       result.error = LastWindowsError();
       break;
@@ -248,7 +274,7 @@ RenameOutcome RenameDetached(const std::vector<std::pair<std::string, std::strin
 
 ReadOutcome ReadRegular(const std::string& path, std::size_t limit, std::string& bytes) {
   ReadOutcome outcome;
-  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     outcome.kind = NodeKind::Directory;
     return outcome;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "scan/scan_chart.h"
 #include "scan/scan_reader.h"
@@ -46,10 +47,9 @@ void RefreshFileList(Model& m) {
   // Entries that are not regular files are listed too when their names match, so that loading
   // says why it refuses them.
   const std::string directory = files.directory.empty() ? "." : files.directory;
-  std::error_code ec;
-  fs::directory_iterator it(platform::PathOf(directory), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  std::vector<std::string> names;
+  const std::error_code ec = platform::ListDirectory(directory, names);
+  for (const std::string& name : names) {
     files.entries.push_back(name);
     if (Listed(files, name)) files.names.push_back(name);
   }

@@ -49,15 +49,38 @@ long TempOwner(const std::string& name) {
   return end != p && *end == '-' && pid > 0 ? pid : 0;
 }
 
-// A temporary file that no save will finish: its process is gone, or no writer holds its lock (a
-// killed process holds none, and its number may have been taken by another) and it was last
-// written a while ago, which a file just being created, not yet locked, never was.
+// A temporary file that no save will finish. The lock decides: a file whose lock a writer holds
+// is live, whatever its process number says (the writer may run in another PID namespace, a
+// container or another host on a shared volume). Of the unlocked ones, a file whose process is
+// gone is stale at once; one whose process seems alive (its number may have been taken again)
+// once it was last written a while ago, which a file just being created, not yet locked, never
+// was. On a file system without locks the process number alone decides.
 bool Stale(const std::string& path, long owner) {
+  const platform::LockResult lock = platform::TryLockPath(path);
+  if (lock == platform::LockResult::Busy || lock == platform::LockResult::Failed) return false;
   if (platform::ProcessGone(owner)) return true;
-  if (platform::TryLockPath(path) != platform::LockResult::Locked) return false;
+  if (lock != platform::LockResult::Locked) return false;
   platform::Node node;
   return !platform::Inspect(path, false, node) &&
          node.modified + kUnlockedAge < std::chrono::system_clock::now();
+}
+
+// The name of a temporary file for `target`: "NAME.tmp-gratingcal-PID-XXXXXX" beside it, the
+// borrowed NAME cut short (on a character's boundary) where the whole would pass the longest
+// name its file system takes; the random letters keep it unique.
+std::string TemporaryName(const std::string& target, const std::string& letters) {
+  const fs::path path = platform::PathOf(target);
+  const std::string suffix = kTempMark + std::to_string(platform::CurrentProcess()) + "-" + letters;
+  std::string name = platform::TextOf(path.filename());
+  const std::size_t limit = platform::NameLimit(DirectoryOf(target));
+  // Characters off the end until it fits, counted in bytes, which are never fewer than the
+  // file system's units (a Windows program on a file system that counts bytes).
+  while (!name.empty() && name.size() + suffix.size() > limit) {
+    std::size_t last = name.size() - 1;  // where the last character starts
+    while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80) --last;
+    name.resize(last);
+  }
+  return platform::TextOf(path.parent_path() / platform::PathOf(name + suffix));
 }
 
 std::vector<std::string> StaleIn(const std::string& directory) {
@@ -135,6 +158,17 @@ ResolvedTarget ResolveTarget(const std::string& path) {
   fs::path current = platform::PathOf(path);
   for (int hops = 0;; ++hops) {
     platform::Node node;
+    // An open descriptor (bash's `>(...)` hands over /dev/fd/63, a link to "pipe:[N]"): the
+    // name reaches the pipe itself, whatever its link says.
+    if (platform::NamesDescriptorPath(platform::TextOf(current))) {
+      if (const auto error = platform::Inspect(platform::TextOf(current), true, node))
+        throw refuse(error.message());
+      if (node.kind == platform::NodeKind::Missing) throw refuse("no such open file.");
+      if (node.kind == platform::NodeKind::Directory ||
+          node.kind == platform::NodeKind::BlockDevice)
+        throw refuse(std::string("it is ") + KindName(node.kind) + ".");
+      return {TargetKind::Direct, platform::TextOf(current)};
+    }
     if (const auto error = platform::Inspect(platform::TextOf(current), false, node))
       throw refuse(error.message());
     if (node.kind == platform::NodeKind::Missing)
@@ -208,14 +242,20 @@ std::size_t OutputSet::Add(const std::string& path, Delivery delivery) {
 
   const ResolvedTarget& target = output->target;
   if (target.kind == TargetKind::Replace) {
+    // A name its file system cannot hold fails now, before any file of the set is replaced.
+    if (platform::NameLength(platform::TextOf(platform::PathOf(target.path).filename())) >
+        platform::NameLimit(DirectoryOf(target.path)))
+      throw Error(ErrorKind::File,
+                  "Cannot create the file " + target.path + ": " +
+                      std::make_error_code(std::errc::filename_too_long).message(),
+                  path);
     thread_local std::mt19937 random(std::random_device{}());
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string stem =
-        target.path + kTempMark + std::to_string(platform::CurrentProcess()) + "-";
     std::error_code error = std::make_error_code(std::errc::file_exists);
     for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
-      output->temporary = stem;
-      for (int i = 0; i < 6; ++i) output->temporary += kLetters[random() % (sizeof kLetters - 1)];
+      std::string letters;
+      for (int i = 0; i < 6; ++i) letters += kLetters[random() % (sizeof kLetters - 1)];
+      output->temporary = TemporaryName(target.path, letters);
       error = platform::CreateNewFile(output->temporary, output->file);
     }
     if (error) {
@@ -370,8 +410,10 @@ void OutputSet::Commit() {
     if (!failure.empty()) {
       Discard();
       if (done.empty()) throw Error(ErrorKind::File, failure, output->name);
+      if (failure.back() == '.') failure.pop_back();
       throw Error(ErrorKind::PartialSave,
-                  failure + " These files were saved before it: " + Joined(done) + ".",
+                  failure + ". Before it these files of the set were replaced: " + Joined(done) +
+                      "; no file after it was written.",
                   output->name);
     }
     done.push_back(output->name);

@@ -284,7 +284,9 @@ TEST(Campaign, PartialFailedAndUnwritableOutcomes) {
   std::ostringstream full, err;
   full.setstate(std::ios::badbit);  // as standard output on a full disk
   EXPECT_EQ(RunCampaignCommand(toFull, BatchHooks{}, in, full, err), 1);
-  EXPECT_NE(err.str().find("gratingcal: error: "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("gratingcal: campaign --csv -: cannot write to standard output."),
+            std::string::npos)
+      << err.str();
 }
 
 TEST(Campaign, ReadsTheListFromStandardInputAndExpandsPatterns) {
@@ -297,10 +299,13 @@ TEST(Campaign, ReadsTheListFromStandardInputAndExpandsPatterns) {
   const CampaignResult result = Campaign(options, b + "\n\n" + a + "\n");
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 5u) << result.out;
-  for (const auto& [line, dir] :
-       std::vector<std::pair<int, std::string>>{{0, b}, {1, a}, {2, a}, {3, b}})
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  for (const auto& [line, dir] : std::vector<std::pair<int, std::string>>{{0, b}, {1, a}})
     EXPECT_NE(lines[line].find(dir + "  instrument"), std::string::npos) << lines[line];
+  // The pattern lists both folders again: each is taken once, with a note.
+  EXPECT_EQ(result.err, "gratingcal: campaign " + a + ": the same test folder as " + a +
+                            "; taken once.\ngratingcal: campaign " + b +
+                            ": the same test folder as " + b + "; taken once.\n");
 }
 
 TEST(Campaign, BadUsageIsRefusedBeforeAnyWork) {
@@ -412,6 +417,7 @@ TEST(CampaignRow, CsvCellsAndSummaryLinesCarryNamesSafely) {
 TEST(Campaign, ListOnStandardInputStopsAtAnEntryNoPathCanBe) {
   test::TempDir tmp;
   const std::string a = SimulatedTest(tmp, "a1", "111", 1);
+  const std::string b = SimulatedTest(tmp, "a2", "112", 2);
   const std::string tooLong(5000, 'x');
   struct Case {
     const char* what;
@@ -422,7 +428,9 @@ TEST(Campaign, ListOnStandardInputStopsAtAnEntryNoPathCanBe) {
     std::string message;
   };
   for (const Case& c : {
-           Case{"NUL-separated", a + '\0' + a + '\0', true, 0, 2, ""},
+           Case{"NUL-separated", a + '\0' + b + '\0', true, 0, 2, ""},
+           Case{"a long line of NUL bytes", a + "\n" + std::string(5000, '\0') + "\n", false, 1, 1,
+                "line 2 holds a NUL byte"},
            Case{"a line too long", a + "\n" + tooLong + "\n" + a + "\n", false, 1, 1,
                 "line 2 is longer than the 4095 bytes a path can hold"},
            Case{"a first line too long", tooLong + "\n" + a + "\n", false, 2, 0,

@@ -274,15 +274,12 @@ TEST(SaveClick, MissingDirectoryOfTheReportNamesTheFile) {
   EXPECT_TRUE(test::RegularFilesBelow(dir.path()).empty());
 }
 
-// A constants file's name so long that its resolution file cannot be created while the reports
-// can: nothing is written, and the previous report stays.
+// A constants file's name so long that its resolution file's name is one byte beyond the
+// longest the file system takes, while the line data file's is the longest: nothing is written,
+// and the previous report stays.
 TEST(SaveClick, UncreatableConstantsFileKeepsThePreviousReports) {
   TempDir dir;
-  // The resolution file's temporary name ("NAME.dwl.tmp-gratingcal-PID-XXXXXX") is one beyond
-  // the longest name allowed, the line data file's the longest.
-  const std::size_t suffix =
-      std::string(".tmp-gratingcal--xxxxxx").size() + std::to_string(::getpid()).size();
-  const std::string xs(252 - suffix - 3, 'x');
+  const std::string xs(255 - std::string("lf.dat").size(), 'x');
   const std::string name = "dcf" + xs;
   const std::string previous = dir.Write("lf" + xs, "previous report\r\n");
   auto m = QuadraticRun();

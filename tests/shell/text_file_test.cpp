@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace gc {
@@ -310,7 +311,86 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     }
   }
 }
+// bash's process substitution hands over /dev/fd/63, a link to "pipe:[N]": written in place,
+// like /proc/self/fd/N, never taken for a place to make files in.
+TEST(OutputSet, WritesThroughAnOpenDescriptorInPlace) {
+  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = prefix + std::to_string(ends[1]);
+    OutputSet set(std::cout);
+    set.Write(set.Add(name), "row 1\n");
+    set.Commit();
+    ::close(ends[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 6) << name;
+    EXPECT_STREQ(got, "row 1\n") << name;
+    ::close(ends[0]);
+  }
+}
+
+// An output written in place after the renames that fails says exactly which files of the set
+// were replaced before it.
+TEST(OutputSet, AFailureInPlaceAfterTheRenamesNamesTheReplacedFiles) {
+  test::TempDir dir;
+  const std::string table = dir.Write("f.csv", "old");
+  OutputSet set(std::cout);
+  const std::size_t csv = set.Add(table), full = set.Add("/dev/full", Delivery::AfterCommit);
+  set.Write(csv, "new");
+  set.Write(full, "report");
+  try {
+    set.Commit();
+    ADD_FAILURE() << "committed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::PartialSave);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot write /dev/full: No space left on device. Before it these files of the set "
+              "were replaced: " +
+                  table + "; no file after it was written.");
+  }
+  EXPECT_EQ(ReadWholeFile(table), "new");
+}
 #endif  // not _WIN32
+
+// The lock decides: a temporary file whose writer holds its lock is never swept, whatever its
+// process number says (a writer in another PID namespace, a container or another host on a
+// shared volume, has a number that names no process here). Once let go it is stale.
+TEST(WriteFileSet, NeverSweepsATemporaryFileWhoseLockIsHeld) {
+  test::TempDir dir;
+  const std::string live = (dir.path() / "t.csv.tmp-gratingcal-999999999-abcdef").string();
+  platform::File writer;
+  ASSERT_FALSE(platform::CreateNewFile(live, writer));
+  ASSERT_FALSE(platform::WriteAll(writer, "row 1\n"));
+  fs::last_write_time(live, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_TRUE(StaleTemporaryFiles(dir.path().string()).empty());
+  WriteFile((dir.path() / "t.csv").string(), "saved", std::cout);
+  EXPECT_TRUE(fs::exists(live));
+  writer.Close();
+  EXPECT_EQ(StaleTemporaryFiles(dir.path().string()), std::vector<std::string>{live});
+}
+
+// A temporary name borrows its target's name cut short where the whole would pass the longest
+// name the file system takes (on a character's boundary): the longest names are written.
+TEST(OutputSet, TemporaryNamesStayWithinTheLongestNameOfTheFileSystem) {
+  test::TempDir dir;
+  std::string umlauts;
+  for (int i = 0; i < 125; ++i) umlauts += "\xc3\xbc";  // 250 bytes of "u" with umlaut
+  for (const std::string& name : {std::string(251, 'a') + ".csv", umlauts + ".csv"}) {
+    const std::string target = platform::TextOf(dir.path() / platform::PathOf(name));
+    OutputSet set(std::cout);
+    set.Write(set.Add(target), "row\n");
+    for (const std::string& entry : platform::DirectoryEntries(dir.path().string())) {
+      EXPECT_LE(platform::NameLength(entry), 255u);
+      if (entry.find(".tmp-gratingcal-") != std::string::npos)
+        EXPECT_EQ(entry.rfind(name.substr(0, 200), 0), 0u) << entry;
+    }
+    set.Commit();
+    EXPECT_EQ(ReadWholeFile(target), "row\n");
+  }
+  const std::string tooLong = (dir.path() / std::string(256, 'b')).string();
+  OutputSet set(std::cout);
+  EXPECT_EQ(test::KindThrown([&] { set.Add(tooLong); }), ErrorKind::File);
+}
 
 }  // namespace
 }  // namespace gc
