@@ -1,5 +1,7 @@
 #include "render/calibration_report.h"
 
+#include "scan/stored_scans.h"
+
 #include <QBuffer>
 #include <QDate>
 #include <QPageLayout>
@@ -271,6 +273,14 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                   c.kind == VerdictKind::Differs        ? kAlarm
                   : c.kind == VerdictKind::CannotBeTold ? QColor(Qt::black)
                                                         : kGood);
+  if (c.newTemperatures || c.oldTemperatures) {
+    const auto text = [](const std::optional<std::pair<double, double>>& t) {
+      return t ? Q(TemperatureText({t->first, t->second})) : QStringLiteral("unknown");
+    };
+    pages.Paragraph(QStringLiteral("Scan temperatures: new %1, old %2.")
+                        .arg(text(c.newTemperatures), text(c.oldTemperatures)));
+  }
+  if (!c.temperatureWarning.empty()) pages.Paragraph(Q(c.temperatureWarning), kAlarm);
   pages.Paragraph(
       QStringLiteral("Same step on both sides, ZERO + CalStep of the new test. Combined u: both "
                      "sides' uncertainties and the old file's rounding; z = (new − old) / "

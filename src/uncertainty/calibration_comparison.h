@@ -115,7 +115,14 @@ struct OldConstantsComparison {
   // The old file's trailer, when it has one.
   std::string oldDate;
   std::optional<double> oldZero, oldCalStep;
+  // The lowest and highest scan temperature of each side (deg C), where its scans' trailers say
+  // (an old constants file has none); and a warning when the two tests' scans were taken more
+  // than kComparisonTemperatureLimit apart, which the verdict does not allow for.
+  std::optional<std::pair<double, double>> newTemperatures, oldTemperatures;
+  std::string temperatureWarning;
 };
+
+inline constexpr double kComparisonTemperatureLimit = 5.0;  // deg C
 
 // The ozone sum's figures at the new side's wavelengths: its value, the slope of each slit's
 // weighted term with respect to the slit's wavelength, and the sum from other wavelengths with

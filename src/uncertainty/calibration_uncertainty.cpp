@@ -355,6 +355,22 @@ CalibrationSide SideOf(const Model& m, const WavelengthCovariances& w, std::size
 
 }  // namespace
 
+void AddScanTemperatures(const Model& m, OldConstantsComparison& c) {
+  const auto pair = [](const std::optional<TemperatureRange>& t) {
+    return t ? std::optional(std::pair{t->lowest, t->highest}) : std::nullopt;
+  };
+  c.newTemperatures = pair(ScanTemperatures(m));
+  if (m.oldTest) c.oldTemperatures = pair(ScanTemperatures(*m.oldTest));
+  if (!c.newTemperatures || !c.oldTemperatures) return;
+  const auto middle = [](const std::pair<double, double>& t) { return (t.first + t.second) / 2; };
+  const double apart = std::fabs(middle(*c.newTemperatures) - middle(*c.oldTemperatures));
+  if (apart <= kComparisonTemperatureLimit) return;
+  c.temperatureWarning = Format(
+      "Warning: the two tests' scans were taken some %.0f C apart; the line centres move some "
+      "0.008 A per C (about %.2f A here), which the verdict does not allow for.",
+      apart, 0.008 * apart);
+}
+
 CalibrationSide CalibrationAtStep(const Model& m, int step) {
   return SideOf(m, Covariances(m, {step}), 0, step);
 }
@@ -472,6 +488,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
       r.comparison->oldZero = m.oldDcf.zero;
       r.comparison->oldCalStep = m.oldDcf.calStep;
     }
+    AddScanTemperatures(m, *r.comparison);
   }
   return r;
 }

@@ -78,6 +78,10 @@ struct CalibrationUncertainty {
 // or O3T text that does not convert raises its conversion error, as the summary does.
 CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m);
 
+// Each side's scan temperatures in a comparison, and the warning when the two tests' scans were
+// taken more than kComparisonTemperatureLimit apart.
+void AddScanTemperatures(const Model& m, OldConstantsComparison& c);
+
 // The six wavelengths of a processed model's calibration at `step` and their covariance, as one
 // side of a comparison: "quadratic fit" or "cubic fit" by the mode of its last run.
 CalibrationSide CalibrationAtStep(const Model& m, int step);

@@ -18,6 +18,10 @@ json OptionalArray(const OptionalSlitValues& values) {
   return a;
 }
 
+json Range(const std::optional<std::pair<double, double>>& t) {
+  return t ? json{{"lowest", t->first}, {"highest", t->second}} : json(nullptr);
+}
+
 }  // namespace
 
 json ComparisonJson(const OldConstantsComparison& c) {
@@ -26,36 +30,40 @@ json ComparisonJson(const OldConstantsComparison& c) {
     oldFile = {{"date", c.oldDate.empty() ? json(nullptr) : json(c.oldDate)},
                {"zero", Optional(c.oldZero)},
                {"calStep", Optional(c.oldCalStep)}};
-  return {{"representation", {{"new", c.newRepresentation}, {"old", c.oldRepresentation}}},
-          {"oldSource", c.oldSource},
-          {"oldFile", oldFile},
-          {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
-          {"oldWavelengths", OptionalArray(c.oldWavelength)},
-          {"differences", OptionalArray(c.difference)},
-          {"combinedUncertainties", OptionalArray(c.combinedU)},
-          {"roundingUncertainties", OptionalArray(c.roundingU)},
-          {"z", OptionalArray(c.z)},
-          {"chi2", c.chi2},
-          {"dof", c.dof},
-          {"reference", c.reference.empty() ? json(nullptr) : json(c.reference)},
-          {"referenceDof",
-           std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof) : json(nullptr)},
-          {"pValue", Optional(c.pValue)},
-          {"pValueOldUTwice", c.twiceOld ? Optional(c.twiceOld->pValue) : json(nullptr)},
-          {"numericallyUnsound", c.numericallyUnsound},
-          {"detectableChange", Optional(c.detectable)},
-          {"detectableChangeSteps", Optional(c.detectableSteps)},
-          {"detectableTotalOzonePercent", Optional(c.detectableOzonePercent)},
-          {"oldOzone", std::isfinite(c.oldOzone) ? json(c.oldOzone) : json(nullptr)},
-          {"ozoneDifference",
-           std::isfinite(c.ozoneDifference) ? json(c.ozoneDifference) : json(nullptr)},
-          {"ozoneUncertainty", Optional(c.ozoneU)},
-          {"ozoneZ", Optional(c.ozoneZ)},
-          {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
-          {"significant", c.significant},
-          {"result", VerdictName(c.kind)},
-          {"reason", c.reason.empty() ? json(nullptr) : json(c.reason)},
-          {"verdict", c.verdict}};
+  return {
+      {"representation", {{"new", c.newRepresentation}, {"old", c.oldRepresentation}}},
+      {"oldSource", c.oldSource},
+      {"oldFile", oldFile},
+      {"oldUncertainty", c.oldUncertaintyKnown ? "known" : "assumed"},
+      {"oldWavelengths", OptionalArray(c.oldWavelength)},
+      {"differences", OptionalArray(c.difference)},
+      {"combinedUncertainties", OptionalArray(c.combinedU)},
+      {"roundingUncertainties", OptionalArray(c.roundingU)},
+      {"z", OptionalArray(c.z)},
+      {"chi2", c.chi2},
+      {"dof", c.dof},
+      {"reference", c.reference.empty() ? json(nullptr) : json(c.reference)},
+      {"referenceDof",
+       std::isfinite(c.referenceDof) && c.dof > 0 ? json(c.referenceDof) : json(nullptr)},
+      {"pValue", Optional(c.pValue)},
+      {"pValueOldUTwice", c.twiceOld ? Optional(c.twiceOld->pValue) : json(nullptr)},
+      {"numericallyUnsound", c.numericallyUnsound},
+      {"detectableChange", Optional(c.detectable)},
+      {"detectableChangeSteps", Optional(c.detectableSteps)},
+      {"detectableTotalOzonePercent", Optional(c.detectableOzonePercent)},
+      {"oldOzone", std::isfinite(c.oldOzone) ? json(c.oldOzone) : json(nullptr)},
+      {"ozoneDifference",
+       std::isfinite(c.ozoneDifference) ? json(c.ozoneDifference) : json(nullptr)},
+      {"ozoneUncertainty", Optional(c.ozoneU)},
+      {"ozoneZ", Optional(c.ozoneZ)},
+      {"totalOzoneChangePercent", Optional(c.totalOzoneChangePercent)},
+      {"significant", c.significant},
+      {"result", VerdictName(c.kind)},
+      {"reason", c.reason.empty() ? json(nullptr) : json(c.reason)},
+      {"verdict", c.verdict},
+      {"scanTemperatures", {{"new", Range(c.newTemperatures)}, {"old", Range(c.oldTemperatures)}}},
+      {"temperatureWarning",
+       c.temperatureWarning.empty() ? json(nullptr) : json(c.temperatureWarning)}};
 }
 
 json UncertaintyJson(const CalibrationUncertainty& u) {

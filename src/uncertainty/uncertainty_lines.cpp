@@ -127,6 +127,14 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
           "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
     else
       lines.push_back("Ozone  n/a (the new ozone sum could not be computed)");
+    if (c.newTemperatures || c.oldTemperatures) {
+      const auto text = [](const std::optional<std::pair<double, double>>& t) {
+        return t ? TemperatureText({t->first, t->second}) : std::string("unknown");
+      };
+      lines.push_back("Scan temperatures: new " + text(c.newTemperatures) + ", old " +
+                      text(c.oldTemperatures));
+    }
+    if (!c.temperatureWarning.empty()) lines.push_back(c.temperatureWarning);
     lines.push_back(std::string("Verdict: ") + VerdictName(c.kind));
     lines.push_back(c.verdict);
   }

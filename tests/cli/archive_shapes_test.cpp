@@ -265,5 +265,31 @@ TEST(ArchiveShapes, BothModesApplyTheStepCorrection) {
   }
 }
 
+// A comparison shows each side's scan temperatures beside its verdict and warns when the two
+// tests' scans were taken more than 5 C apart.
+TEST(ArchiveShapes, AComparisonShowsBothTestsTemperatures) {
+  TempDir dir;
+  SimulationSettings warm, cold;
+  warm.archive.temperature = 27;
+  cold.archive.temperature = 19;
+  Simulate(dir.path() / "warm", warm);
+  Simulate(dir.path() / "cold", cold);
+  ProcessOptions options;
+  options.directory = (dir.path() / "warm").string();
+  options.cubic = true;
+  options.oldTest = (dir.path() / "cold").string();
+  const TestRun run = RunTest(options, RecordScope::Whole);
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_NE(run.blocks.find("Scan temperatures: new 27 C, old 19 C\nWarning: the two tests' scans "
+                            "were taken some 8 C apart"),
+            std::string::npos)
+      << run.blocks;
+  const auto record = nlohmann::json::parse(RunRecordText(*run.record));
+  const auto& comparison = record["comparison"];
+  EXPECT_EQ(comparison["scanTemperatures"]["new"]["lowest"], 27.0);
+  EXPECT_EQ(comparison["scanTemperatures"]["old"]["highest"], 19.0);
+  EXPECT_TRUE(comparison["temperatureWarning"].is_string());
+}
+
 }  // namespace
 }  // namespace gc
