@@ -23,6 +23,8 @@
 namespace gc {
 
 ChartView::ChartView(QWidget* parent) : QCustomPlot(parent), scene_(this) {
+  // A chart takes the room its page has, as a graphics view would.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMouseTracking(true);
   setInteractions(QCP::iRangeZoom);
   setSelectionRectMode(QCP::srmZoom);
