@@ -32,9 +32,9 @@
 #include "gui/labelled_memo.h"
 #include "gui/line_grid_panel.h"
 #include "gui/main_window.h"
-#include "report/chart_format.h"
 #include "gui/result_table.h"
 #include "gui_test_support.h"
+#include "report/chart_format.h"
 #include "shell/model.h"
 #include "shell/text_match.h"
 
@@ -805,7 +805,8 @@ class WindowTest : public QObject {
     QVERIFY(Find<QLineEdit>("OldDCFname")->text().isEmpty());
     QVERIFY(!model_->oldDcfLoaded);
     QCOMPARE(op_.warnings.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(op_.warnings[0]).contains(sample_->file("diff.bmp")));
+    QVERIFY(QString::fromStdString(op_.warnings[0])
+                .contains(QDir::toNativeSeparators(sample_->file("diff.bmp"))));
   }
 
   // Keyboard: the grid is one Tab stop, moved in with the arrows and toggled with Space; Ctrl+Z
@@ -854,7 +855,8 @@ class WindowTest : public QObject {
     Click("SaveDCF");
     Key(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(sample_->file("lf97.185")));
-    QVERIFY2(Status().contains(sample_->file("lf97.185.dat")), qPrintable(Status()));
+    QVERIFY2(Status().contains(QDir::toNativeSeparators(sample_->file("lf97.185.dat"))),
+             qPrintable(Status()));
     QVERIFY(!window_->HasUnsavedResults());
   }
 
