@@ -123,6 +123,8 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
     return refuse(OptionMistake("--plot", options.plot,
                                 "the extension gives the picture's format: .png or .svg (also "
                                 ".bmp, .pdf)."));
+  if (const auto refused = FormatNotInThisBuild(options.plot))
+    return refuse(OptionMistake("--plot", options.plot, *refused));
   if (!options.plot.empty())
     if (const auto mistake = CheckOutputFile("--plot", options.plot)) return refuse(*mistake);
   if (!options.oldDcfDir.empty() && !options.processing.oldDcf.empty())

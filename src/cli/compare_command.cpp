@@ -33,6 +33,8 @@ int RunCompareCommand(const CompareOptions& options, const BatchHooks& hooks, st
     return refuse(OptionMistake(
         "--out", options.out,
         "the extension gives the picture's format: " + std::string(kChartFormatsText) + "."));
+  if (const auto refused = FormatNotInThisBuild(options.out))
+    return refuse(OptionMistake("--out", options.out, *refused));
   // Both files are constants files, as --old-dcf must be: checked before any work.
   for (const auto& [argument, path] : {std::pair{"DCF1", &options.dcf1}, {"DCF2", &options.dcf2}}) {
     DispersionConstants constants;

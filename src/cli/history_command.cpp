@@ -92,6 +92,8 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
     return refuse(OptionMistake("--plot", options.plot,
                                 "the extension gives the picture's format: .png, .svg or .pdf "
                                 "(also .bmp)."));
+  if (const auto refused = FormatNotInThisBuild(options.plot))
+    return refuse(OptionMistake("--plot", options.plot, *refused));
   for (const auto& [option, path] :
        {std::pair{"--csv", &options.csv}, std::pair{"--json", &options.json},
         std::pair{"--plot", &options.plot}, std::pair{"--pdf", &options.pdf}})

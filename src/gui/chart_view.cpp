@@ -1,40 +1,34 @@
 #include "gui/chart_view.h"
 
-#include <QAbstractAxis>
 #include <QApplication>
-#include <QChart>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHelpEvent>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSpinBox>
 #include <QToolTip>
-#include <QXYSeries>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "render/chart_export.h"
+#include "render/scene_view.h"
+#include "report/chart_format.h"
 
 namespace gc {
 
-ChartView::ChartView(QWidget* parent) : QChartView(parent), scene_(chart()) {
-  StyleChartView(*this);
+ChartView::ChartView(QWidget* parent) : QCustomPlot(parent), scene_(this) {
+  // A chart takes the room its page has, as a graphics view would.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMouseTracking(true);
-  setRubberBand(QChartView::RectangleRubberBand);
+  setInteractions(QCP::iRangeZoom);
+  setSelectionRectMode(QCP::srmZoom);
   setFocusPolicy(Qt::StrongFocus);
-  connect(chart(), &QChart::plotAreaChanged, this,
-          [this](const QRectF& plotArea) { FitVerticalAxisTitles(plotArea.height()); });
 }
 
 ChartView::~ChartView() = default;
@@ -46,64 +40,55 @@ void ChartView::Show(const Chart& data) {
     return;
   }
   hasPending_ = false;
+  Draw(data);
+}
+
+void ChartView::Draw(const Chart& data) {
   scene_.Draw(data, size());
-  HideEmptyLegendEntries();
+  replot();
 }
 
-void ChartView::HideEmptyLegendEntries() {
-  // A series without points (the scan's down/up ratio, every series of an empty chart) has no
-  // curve for its legend entry to name.
-  for (QAbstractSeries* series : chart()->series()) {
-    const auto* xy = qobject_cast<QXYSeries*>(series);
-    if (!xy || xy->count() > 0) continue;
-    for (QLegendMarker* marker : chart()->legend()->markers(series)) marker->setVisible(false);
-  }
+QStringList ChartView::LegendEntries() const {
+  QStringList entries;
+  for (const std::string& entry : scene_.LegendEntries()) entries << QString::fromStdString(entry);
+  return entries;
 }
 
-void ChartView::FitVerticalAxisTitles(double plotHeight) {
-  // A vertical axis title longer than the plot is high is drawn smaller, down to 6 points, rather
-  // than cut short ("difference in micrometer st..." on the DCF diff page at the default size).
-  static const char* const kFullSize = "fullTitlePointSize";
-  if (plotHeight <= 0) return;
-  for (QAbstractAxis* axis : chart()->axes(Qt::Vertical)) {
-    QFont font = axis->titleFont();
-    if (!axis->property(kFullSize).isValid()) axis->setProperty(kFullSize, font.pointSize());
-    int size = axis->property(kFullSize).toInt();
-    if (size <= 0) continue;  // a font sized in pixels is left as it is
-    font.setPointSize(size);
-    while (size > 6 && QFontMetricsF(font).horizontalAdvance(axis->titleText()) > plotHeight)
-      font.setPointSize(--size);
-    if (font != axis->titleFont()) axis->setTitleFont(font);
-  }
+int ChartView::DrawnPoints() const {
+  int n = 0;
+  for (std::size_t i = 0; i < scene_.Shown().series.size(); ++i)
+    if (const QCPCurve* curve = scene_.SeriesOf(i)) n += curve->dataCount();
+  return n;
+}
+
+QPointF ChartView::PositionOf(int series, double x, double y) const {
+  const auto& all = scene_.Shown().series;
+  const bool right = series >= 0 && series < static_cast<int>(all.size()) && all[series].rightAxis;
+  return scene_.PixelOf(x, y, right);
 }
 
 void ChartView::showEvent(QShowEvent* event) {
+  QCustomPlot::showEvent(event);
   if (hasPending_) {
     hasPending_ = false;
-    scene_.Draw(pending_, size());
-    HideEmptyLegendEntries();
+    Draw(pending_);
   }
-  QChartView::showEvent(event);
   PlaceCornerWidgets();
 }
 
 double ChartView::BottomValueAt(double viewX) const {
-  if (!scene_.Anchor()) return 0;
-  const QPointF inChart =
-      chart()->mapFromScene(mapToScene(QPoint(static_cast<int>(std::lround(viewX)), 0)));
-  return chart()
-      ->mapToValue(QPointF(inChart.x(), chart()->plotArea().bottom()), scene_.Anchor())
-      .x();
+  if (!scene_.Built()) return 0;
+  return xAxis->pixelToCoord(viewX);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {
   if (scene_.Built() && event->button() == Qt::LeftButton) {
-    const QPointF p = chart()->mapFromScene(mapToScene(event->position().toPoint()));
-    const QRectF area = chart()->plotArea();
+    const QPointF p = event->position();
+    const QRect area = axisRect()->rect();
     if (p.y() > area.bottom() && p.x() >= area.left() && p.x() <= area.right())
-      emit bottomAxisClicked(BottomValueAt(event->position().x()), event->modifiers());
+      emit bottomAxisClicked(BottomValueAt(p.x()), event->modifiers());
     // A click on a point picks the point rather than starting a zoom.
-    const auto [series, point] = PointAt(event->position().toPoint());
+    const auto [series, point] = PointAt(p.toPoint());
     if (series >= 0) {
       emit pointClicked(series, point);
       event->accept();
@@ -116,12 +101,12 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  // The right button opens the context menu instead of zooming out.
+  // The right button opens the context menu instead of zooming.
   if (event->button() == Qt::RightButton) {
     event->accept();
     return;
   }
-  QChartView::mousePressEvent(event);
+  QCustomPlot::mousePressEvent(event);
 }
 
 QString ChartView::PointTip(const QPoint& viewPos) const {
@@ -130,26 +115,25 @@ QString ChartView::PointTip(const QPoint& viewPos) const {
   return QString::fromStdString(Shown().series[series].points[point].label);
 }
 
-bool ChartView::viewportEvent(QEvent* event) {
-  // The scene answers a resting pointer with its items' tips, and having none it would hide the
-  // tip of the point under the pointer: the point's label is the tip here.
+bool ChartView::event(QEvent* event) {
+  // A resting pointer shows the label of the point under it as its tip.
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString tip = PointTip(help->pos());
     if (tip.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), tip, viewport());
+      QToolTip::showText(help->globalPos(), tip, this);
     return true;
   }
-  return QChartView::viewportEvent(event);
+  return QCustomPlot::event(event);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
   if (panning_) {
     const QPoint d = event->position().toPoint() - panFrom_;
     panFrom_ = event->position().toPoint();
-    chart()->scroll(-d.x(), d.y());
+    Pan(-d.x(), d.y());
     event->accept();
     return;
   }
@@ -161,7 +145,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
   } else {
     QToolTip::hideText();
   }
-  QChartView::mouseMoveEvent(event);
+  QCustomPlot::mouseMoveEvent(event);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event) {
@@ -174,42 +158,67 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QChartView::mouseReleaseEvent(event);
+  QCustomPlot::mouseReleaseEvent(event);
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {
   if (!scene_.Built()) return;
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps != 0) chart()->zoom(std::pow(1.25, steps));
-  event->accept();
+  QCustomPlot::wheelEvent(event);
+  RangesChanged();
+}
+
+void ChartView::processRectZoom(QRect rect, QMouseEvent* event) {
+  QCustomPlot::processRectZoom(rect, event);
+  RangesChanged();
+}
+
+void ChartView::RangesChanged() {
+  scene_.RetickAxes(size());
+  replot();
+}
+
+void ChartView::Pan(double dx, double dy) {
+  if (!scene_.Built()) return;
+  for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
+    const double d = axis->orientation() == Qt::Horizontal ? dx : -dy;
+    const double middle = axis->coordToPixel(axis->range().center());
+    axis->moveRange(axis->pixelToCoord(middle + d) - axis->pixelToCoord(middle));
+  }
+  RangesChanged();
+}
+
+void ChartView::Zoom(double factor) {
+  if (!scene_.Built()) return;
+  for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) axis->scaleRange(factor, axis->range().center());
+  RangesChanged();
 }
 
 void ChartView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Plus:
-      chart()->zoomIn();
+      Zoom(0.5);
       break;
     case Qt::Key_Minus:
-      chart()->zoomOut();
+      Zoom(2);
       break;
     case Qt::Key_Left:
-      chart()->scroll(-20, 0);
+      Pan(-20, 0);
       break;
     case Qt::Key_Right:
-      chart()->scroll(20, 0);
+      Pan(20, 0);
       break;
     case Qt::Key_Up:
-      chart()->scroll(0, 20);
+      Pan(0, 20);
       break;
     case Qt::Key_Down:
-      chart()->scroll(0, -20);
+      Pan(0, -20);
       break;
     case Qt::Key_Home:
     case Qt::Key_0:
       ResetZoom();
       break;
     default:
-      QChartView::keyPressEvent(event);
+      QCustomPlot::keyPressEvent(event);
       return;
   }
   event->accept();
@@ -219,26 +228,26 @@ void ChartView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addAction(QStringLiteral("Reset zoom (Home)"), this, &ChartView::ResetZoom);
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Save as picture (PNG, SVG, PDF)..."), this,
-                 &ChartView::AskAndSavePicture);
+  menu.addAction(SvgInThisBuild() ? QStringLiteral("Save as picture (PNG, SVG, PDF)...")
+                                  : QStringLiteral("Save as picture (PNG, PDF)..."),
+                 this, &ChartView::AskAndSavePicture);
   menu.addAction(QStringLiteral("Copy to clipboard"), this, &ChartView::CopyToClipboard);
   menu.exec(event->globalPos());
 }
 
 std::pair<int, int> ChartView::PointAt(const QPoint& viewPos) const {
   if (!scene_.Built() || hasPending_) return {-1, -1};
-  const QPointF at = chart()->mapFromScene(mapToScene(viewPos));
-  if (!chart()->plotArea().adjusted(-6, -6, 6, 6).contains(at)) return {-1, -1};
+  const QPointF at(viewPos);
+  if (!QRectF(axisRect()->rect()).adjusted(-6, -6, 6, 6).contains(at)) return {-1, -1};
   constexpr double kReach = 6;
   double best = kReach * kReach;
   std::pair<int, int> found{-1, -1};
   const Chart& shown = scene_.Shown();
   for (std::size_t i = 0; i < shown.series.size(); ++i) {
     const Series& s = shown.series[i];
-    QXYSeries* drawn = scene_.SeriesOf(i);
-    if (!drawn || !s.visible || s.kind != SeriesKind::Point) continue;
+    if (!scene_.SeriesOf(i) || !s.visible || s.kind != SeriesKind::Point) continue;
     for (std::size_t k = 0; k < s.points.size(); ++k) {
-      const QPointF p = chart()->mapToPosition(QPointF(s.points[k].x, s.points[k].y), drawn);
+      const QPointF p = scene_.PixelOf(s.points[k].x, s.points[k].y, s.rightAxis);
       const double d = (p.x() - at.x()) * (p.x() - at.x()) + (p.y() - at.y()) * (p.y() - at.y());
       if (d <= best) {
         best = d;
@@ -250,18 +259,17 @@ std::pair<int, int> ChartView::PointAt(const QPoint& viewPos) const {
 }
 
 void ChartView::ResetZoom() {
-  chart()->zoomReset();
   scene_.FitAxes(size());
+  replot();
 }
 
 bool ChartView::SavePicture(const QString& path, QSize size, QString* error) const {
-  // A copy laid out at the chosen size, so that the view on screen keeps its own.
-  ChartView copy;
-  LayOutOffscreen(copy, size);
+  // A plot of its own laid out at the chosen size, so that the view on screen keeps its own.
+  SceneView copy;
   Chart shown = Shown();
   if (!caption_.isEmpty())
     shown.title += (shown.title.empty() ? "" : "  -  ") + caption_.toStdString();
-  copy.Show(shown);
+  copy.Show(shown, size);
   return WriteChartPicture(copy, path, error);
 }
 
@@ -290,8 +298,10 @@ void ChartView::AskAndSavePicture() {
   if (sizeDialog.exec() != QDialog::Accepted) return;
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Save the chart as a picture"), pictureName_,
-      QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;"
-                     "BMP picture (*.bmp)"));
+      SvgInThisBuild()
+          ? QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;"
+                           "BMP picture (*.bmp)")
+          : QStringLiteral("PNG picture (*.png);;PDF document (*.pdf);;BMP picture (*.bmp)"));
   if (path.isEmpty()) return;
   QString error;
   if (!SavePicture(path, QSize(width->value(), height->value()), &error)) {
@@ -302,9 +312,9 @@ void ChartView::AskAndSavePicture() {
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
   PlaceCornerWidgets();
-  scene_.FitAxes(size());
+  scene_.FitAxes(event->size());
+  QCustomPlot::resizeEvent(event);
 }
 
 void ChartView::PlaceCornerWidgets() {
@@ -332,7 +342,7 @@ void ChartView::PlaceCornerWidgets() {
     w->raise();
   }
   // Keep the title and the bottom axis clear of the widgets on the chart.
-  chart()->setMargins(
+  plotLayout()->setMargins(
       QMargins(4, topHeight ? topHeight + kGap : 4, 4, bottomHeight ? bottomHeight + kGap : 4));
 }
 

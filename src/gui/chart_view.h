@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QChartView>
-#include <limits>
+#include <qcustomplot.h>
+#include <QStringList>
 #include <utility>
-#include <vector>
 
 #include "render/chart_scene.h"
 #include "shell/chart.h"
@@ -18,7 +17,7 @@ namespace gc {
 //
 // Child widgets with a "corner" property ("topLeft", "topRight", "bottomLeft", "bottomRight")
 // sit on the chart in that corner and follow it when it is resized.
-class ChartView : public QChartView {
+class ChartView : public QCustomPlot {
   Q_OBJECT
 
  public:
@@ -33,6 +32,14 @@ class ChartView : public QChartView {
   double BottomValueAt(double viewX) const;
   // The chart's data as last drawn (or waiting to be drawn).
   const Chart& Shown() const { return hasPending_ ? pending_ : scene_.Shown(); }
+  // The title drawn above the chart.
+  QString Title() const { return QString::fromStdString(scene_.Shown().title); }
+  // The curves the legend names, in order.
+  QStringList LegendEntries() const;
+  // The points drawn on the chart's curves, all series together.
+  int DrawnPoints() const;
+  // Where a value of the data's series `series` is drawn, in the view's pixels.
+  QPointF PositionOf(int series, double x, double y) const;
   // The point of a series drawn within a few pixels of a position of the view, as the series'
   // index and the point's; -1, -1 when there is none.
   std::pair<int, int> PointAt(const QPoint& viewPos) const;
@@ -61,7 +68,7 @@ class ChartView : public QChartView {
   void pictureSaved(const QString& path);
 
  protected:
-  bool viewportEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -70,12 +77,19 @@ class ChartView : public QChartView {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void processRectZoom(QRect rect, QMouseEvent* event) override;
 
  private:
+  void Draw(const Chart& data);
   void AskAndSavePicture();
-  void HideEmptyLegendEntries();
-  void FitVerticalAxisTitles(double plotHeight);
   void PlaceCornerWidgets();
+  // Moves the view by pixels: positive `dx` shows what lies to the right, positive `dy` what lies
+  // above.
+  void Pan(double dx, double dy);
+  // Scales the ranges about their middles: a factor below 1 zooms in.
+  void Zoom(double factor);
+  // Ticks for the ranges shown after a zoom or a pan, then a new drawing.
+  void RangesChanged();
 
   ChartScene scene_;
   Chart pending_;  // data given while the view was hidden

@@ -33,6 +33,12 @@ std::shared_ptr<QApplication> OffscreenApplication() {
   static std::weak_ptr<QApplication> shared;
   if (auto app = shared.lock()) return app;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+  // The offscreen platform reads its fonts from a folder, by default one beside Qt's DLLs that a
+  // Windows installation has not: the system's own fonts serve.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+    qputenv("QT_QPA_FONTDIR", (qgetenv("WINDIR") + "\\Fonts"));
+#endif
   qInstallMessageHandler(QuietNotes);
   static char name[] = "gratingcal";
   static char* argv[] = {name, nullptr};

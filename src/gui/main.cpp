@@ -1,7 +1,8 @@
 // The program: the batch commands run here without any GUI library; the window and the commands
-// that draw load the drawing module (the window, Qt Charts, the picture writers) when they need it.
-// The batch program alone (GRATINGCAL_BATCH_ONLY, as on Windows) has no drawing module: it lends
-// the commands no drawing layer, so they refuse the options that draw, and it opens no window.
+// that draw load the drawing module (the window, the charts, the picture writers) when they need
+// it. The batch program alone (GRATINGCAL_BATCH_ONLY, as in the Windows batch build) has no drawing
+// module: it lends the commands no drawing layer, so they refuse the options that draw, and it
+// opens no window.
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>

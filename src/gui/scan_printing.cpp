@@ -3,14 +3,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFont>
-#include <QPainter>
 #include <QPrinter>
-#include <QValueAxis>
 #include <stdexcept>
 #include <vector>
 
-#include "gui/chart_view.h"
 #include "render/chart_export.h"
+#include "render/scene_view.h"
 #include "scan/scan_chart.h"
 
 namespace gc {
@@ -31,17 +29,6 @@ constexpr int kHeaderPoints = 10;
 struct Cell {
   int slit, slot;
 };
-
-// The axis titles, which the chart data does not size, in the print size; no legend.
-void SizeRestOfTheFonts(ChartView& view) {
-  for (QAbstractAxis* axis : view.chart()->axes()) {
-    QFont font = axis->titleFont();
-    font.setPointSize(kPrintTitleFontSize);
-    axis->setTitleFont(font);
-  }
-  // The colours of the forward and backward scans need no legend in a cell this small.
-  view.chart()->legend()->setVisible(false);
-}
 
 }  // namespace
 
@@ -83,8 +70,9 @@ int PrintCheckedScans(Model& m, QPrinter& printer) {
   const int perPage = kColumns * kRows;
   const int pages = std::max<int>(1, (static_cast<int>(cells.size()) + perPage - 1) / perPage);
 
-  QPainter painter;
+  QCPPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error("The printer could not be started.");
+  painter.setModes(QCPPainter::pmVectorized | QCPPainter::pmNoCaching);
   const int pw = printer.width() - 1;
   const int ph = printer.height() - 1;
   QFont headerFont = painter.font();
@@ -93,8 +81,12 @@ int PrintCheckedScans(Model& m, QPrinter& printer) {
   const int cellWidth = pw / kColumns;
   const int cellHeight = (ph - headerHeight) / kRows;
 
-  ChartView view;
-  LayOutOffscreen(view, QSize(kCanvasWidth, kCanvasWidth * cellHeight / std::max(1, cellWidth)));
+  SceneView view;
+  const QSize canvas(kCanvasWidth, kCanvasWidth * cellHeight / std::max(1, cellWidth));
+  // The axis titles, which the chart data does not size, in the print size; the colours of the
+  // forward and backward scans need no legend in a cell this small.
+  view.Scene().SetAxisTitleSize(kPrintTitleFontSize);
+  view.Scene().SetLegendShown(false);
   for (int page = 0; page < pages; ++page) {
     if (page > 0) printer.newPage();
     painter.setFont(headerFont);
@@ -105,8 +97,7 @@ int PrintCheckedScans(Model& m, QPrinter& printer) {
       if (index >= cells.size()) break;
       const Cell& cell = cells[index];
       ShowScan(m, m.scanTable.at(cell.slit, cell.slot));
-      view.Show(m.controls.Graph);
-      SizeRestOfTheFonts(view);
+      view.Show(m.controls.Graph, canvas);
       const int column = i % kColumns, row = i / kColumns;
       const QRect target(QPoint(cellWidth * column, headerHeight + cellHeight * row),
                          QSize(cellWidth, cellHeight));

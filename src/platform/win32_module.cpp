@@ -1,8 +1,9 @@
-// The executable's path on Windows, and no modules: this build has no drawing module, so the
-// window and the commands that draw report that they are not available.
+// The executable's path on Windows, and modules as DLLs: the window's build loads its drawing
+// module from beside the program; the batch program alone has none.
 #include <windows.h>
 
 #include "platform/module.h"
+#include "platform/win32_errors.h"
 #include "platform/win32_text.h"
 
 namespace gc::platform {
@@ -20,16 +21,19 @@ std::string ExecutablePath() {
   }
 }
 
-Module LoadModule(const std::string&) {
+Module LoadModule(const std::string& path) {
   Module module;
-  module.problem =
-      "this build of gratingcal has no drawing module: charts, PDF reports and the window need "
-      "the Linux build";
+  // The DLLs the module needs (Qt's) are looked for beside it first.
+  module.handle =
+      ::LoadLibraryExW(Wide(path).c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (!module.handle) module.problem = path + ": " + LastWindowsError().message();
   return module;
 }
 
-void* FindSymbol(const Module&, const char*) {
-  return nullptr;
+void* FindSymbol(const Module& module, const char* name) {
+  if (!module.handle) return nullptr;
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module.handle), name));
 }
 
 }  // namespace gc::platform

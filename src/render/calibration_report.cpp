@@ -46,8 +46,7 @@ QString SlitName(int slit) {
 void DrawChartData(ReportPages& pages, SceneView& view, const Chart& chart, const QRectF& target) {
   const QSize canvas(static_cast<int>(target.width() / pages.Units(1) * kCanvasPerMm),
                      static_cast<int>(target.height() / pages.Units(1) * kCanvasPerMm));
-  LayOutOffscreen(view, canvas);
-  view.Show(chart);
+  view.Show(chart, canvas);
   DrawChart(view, pages.painter(), target);
 }
 

@@ -1,35 +1,29 @@
 #include "render/chart_file.h"
 
+#include <qcustomplot.h>
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
 #include <QImage>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
-
 #include <iostream>
+#ifdef GRATINGCAL_SVG
+#include <QSvgGenerator>
+#endif
 
+#include "render/chart_export.h"
 #include "shell/text_file.h"
 
 namespace gc {
 
 namespace {
 
-void DrawScene(QChartView& view, QPainter& painter, const QRectF& target) {
-  view.chart()->layout()->activate();
-  view.scene()->render(&painter, target, view.sceneRect(), Qt::KeepAspectRatio);
-}
-
-using Drawing = std::function<void(QPainter&, const QRectF&)>;
+using Drawing = std::function<void(QCPPainter&, const QRectF&)>;
 
 QByteArray Pixels(QSize size, const Drawing& draw, const char* format) {
   QImage image(size, QImage::Format_RGB888);
   image.fill(Qt::white);
   {
-    QPainter painter(&image);
+    QCPPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     draw(painter, QRectF(image.rect()));
@@ -41,6 +35,7 @@ QByteArray Pixels(QSize size, const Drawing& draw, const char* format) {
   return bytes;
 }
 
+#ifdef GRATINGCAL_SVG
 QByteArray Svg(QSize size, const Drawing& draw, const std::string& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -51,12 +46,14 @@ QByteArray Svg(QSize size, const Drawing& draw, const std::string& title) {
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle(QString::fromStdString(title));
   {
-    QPainter painter(&svg);
+    QCPPainter painter(&svg);
+    painter.setModes(QCPPainter::pmVectorized | QCPPainter::pmNoCaching);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   return bytes;
 }
+#endif
 
 // One page of the picture's size, one pixel a point of the page.
 QByteArray Pdf(QSize size, const Drawing& draw, const std::string& title) {
@@ -70,7 +67,8 @@ QByteArray Pdf(QSize size, const Drawing& draw, const std::string& title) {
     pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
-    QPainter painter(&pdf);
+    QCPPainter painter(&pdf);
+    painter.setModes(QCPPainter::pmVectorized | QCPPainter::pmNoCaching);
     draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   return bytes;
@@ -84,6 +82,7 @@ Result<std::string> DrawPicture(QSize size, const std::string& title, const Draw
   if (!format)
     return Failure{path +
                    ": the chart's format follows the file name's extension: " + kChartFormatsText};
+  if (const auto refused = FormatNotInThisBuild(path)) return Failure{path + ": " + *refused};
   QByteArray bytes;
   switch (*format) {
     case ChartFormat::Bmp:
@@ -93,7 +92,9 @@ Result<std::string> DrawPicture(QSize size, const std::string& title, const Draw
       bytes = Pixels(size, draw, "PNG");
       break;
     case ChartFormat::Svg:
+#ifdef GRATINGCAL_SVG
       bytes = Svg(size, draw, title);
+#endif
       break;
     case ChartFormat::Pdf:
       bytes = Pdf(size, draw, title);
@@ -103,14 +104,20 @@ Result<std::string> DrawPicture(QSize size, const std::string& title, const Draw
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-Result<std::string> DrawChartPicture(QChartView& view, const std::string& path) {
+Result<std::string> DrawChartPicture(QCustomPlot& plot, const std::string& path) {
+  // The title of the picture's document: the plot's title element's text, if it has one.
+  QString title;
+  for (int i = 0; i < plot.plotLayout()->elementCount(); ++i)
+    if (auto* text = qobject_cast<QCPTextElement*>(plot.plotLayout()->elementAt(i)))
+      title = text->text();
   return DrawPicture(
-      view.viewport()->size(), view.chart()->title().toStdString(),
-      [&view](QPainter& painter, const QRectF& target) { DrawScene(view, painter, target); }, path);
+      plot.size(), title.toStdString(),
+      [&plot](QCPPainter& painter, const QRectF& target) { DrawChart(plot, painter, target); },
+      path);
 }
 
-Result<void> WriteChartFile(QChartView& view, const std::string& path) {
-  const Result<std::string> picture = DrawChartPicture(view, path);
+Result<void> WriteChartFile(QCustomPlot& plot, const std::string& path) {
+  const Result<std::string> picture = DrawChartPicture(plot, path);
   if (!picture) return Failure{picture.error()};
   try {
     WriteFile(path, *picture, std::cout);

@@ -1,6 +1,5 @@
 #include "render/comparison_picture.h"
 
-#include "render/chart_export.h"
 #include "render/chart_file.h"
 #include "render/scene_view.h"
 
@@ -8,8 +7,7 @@ namespace gc {
 
 Result<std::string> DrawComparisonPicture(const Chart& chart, const std::string& path) {
   SceneView view;
-  LayOutOffscreen(view, QSize(kComparisonPictureWidth, kComparisonPictureHeight));
-  view.Show(chart);
+  view.Show(chart, QSize(kComparisonPictureWidth, kComparisonPictureHeight));
   return DrawChartPicture(view, path);
 }
 

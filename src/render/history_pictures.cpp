@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 #include <exception>
@@ -25,10 +24,9 @@ QString Q(const std::string& s) {
 
 // Draws chart data into a rectangle of a painter through a view of `canvas` pixels of its own
 // (a scene keeps the axes of what it drew before).
-void DrawChartInto(const Chart& chart, QSize canvas, QPainter& painter, const QRectF& target) {
+void DrawChartInto(const Chart& chart, QSize canvas, QCPPainter& painter, const QRectF& target) {
   SceneView view;
-  LayOutOffscreen(view, canvas);
-  view.Show(chart);
+  view.Show(chart, canvas);
   DrawChart(view, painter, target);
 }
 
@@ -65,7 +63,7 @@ Result<std::string> DrawHistoryPicture(const std::vector<HistoryPage>& pages,
   const QSize size(2 * kPanelWidth, kPanelHeight * static_cast<int>(pages.size()));
   return DrawPicture(
       size, "Instrument histories",
-      [&](QPainter& painter, const QRectF& target) {
+      [&](QCPPainter& painter, const QRectF& target) {
         const double sx = target.width() / size.width(), sy = target.height() / size.height();
         for (std::size_t i = 0; i < pages.size(); ++i) {
           const double top = target.top() + sy * kPanelHeight * static_cast<double>(i);

@@ -1,44 +1,48 @@
 #include "render/ozone_plot.h"
 
-#include <QChart>
-#include <QChartView>
+#include <qcustomplot.h>
 #include <QDate>
 #include <QDateTime>
-#include <QDateTimeAxis>
-#include <QGraphicsLayout>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 
 #include "render/chart_file.h"
+#include "render/chart_scene.h"
 
 namespace gc {
 
 namespace {
 
-double Msecs(const OzoneSumPoint& p) {
+// Seconds since 1970 (QCustomPlot's date axis) at the start of the point's day.
+double Seconds(const OzoneSumPoint& p) {
   const QDate date = QDate(p.year, 1, 1).addDays(p.dayOfYear - 1);
-  return static_cast<double>(date.startOfDay(Qt::UTC).toMSecsSinceEpoch());
+  return static_cast<double>(date.startOfDay(Qt::UTC).toSecsSinceEpoch());
 }
+
+// One colour per instrument, in turn.
+constexpr std::array<QRgb, 8> kInstrumentColours = {0x209fdf, 0x99ca53, 0xf6a625, 0x6d5fd5,
+                                                    0xbf593e, 0x2d7d6e, 0xd04a8c, 0x555555};
 
 }  // namespace
 
 Result<std::string> DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points,
                                      const std::string& path) {
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Ozone sum per test"));
-  auto* dateAxis = new QDateTimeAxis;
-  dateAxis->setTitleText(QStringLiteral("Date of the first scan"));
-  dateAxis->setFormat(QStringLiteral("yyyy-MM-dd"));
-  auto* sumAxis = new QValueAxis;
-  sumAxis->setTitleText(QStringLiteral("Ozone sum"));
-  chart->addAxis(dateAxis, Qt::AlignBottom);
-  chart->addAxis(sumAxis, Qt::AlignLeft);
+  QCustomPlot plot;
+  plot.setAttribute(Qt::WA_DontShowOnScreen);
+  plot.resize(900, 560);
+  plot.setLocale(QLocale::c());
+  plot.plotLayout()->insertRow(0);
+  plot.plotLayout()->addElement(
+      0, 0, new QCPTextElement(&plot, QStringLiteral("Ozone sum per test"), plot.font()));
+  auto dates = QSharedPointer<QCPAxisTickerDateTime>::create();
+  dates->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
+  dates->setDateTimeSpec(Qt::UTC);
+  plot.xAxis->setTicker(dates);
+  plot.xAxis->setLabel(QStringLiteral("Date of the first scan"));
+  plot.yAxis->setLabel(QStringLiteral("Ozone sum"));
 
   std::map<std::string, std::vector<const OzoneSumPoint*>> byInstrument;
   double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -49,46 +53,41 @@ Result<std::string> DrawOzoneSumPlot(const std::vector<OzoneSumPoint>& points,
     const double bar = std::isfinite(p.uncertainty) ? p.uncertainty : 0;
     low = std::min(low, p.ozoneSum - bar);
     high = std::max(high, p.ozoneSum + bar);
-    first = std::min(first, Msecs(p));
-    last = std::max(last, Msecs(p));
+    first = std::min(first, Seconds(p));
+    last = std::max(last, Seconds(p));
   }
-  for (const auto& [instrument, members] : byInstrument) {
-    auto* series = new QScatterSeries;
-    series->setName(QString::fromStdString(instrument.empty() ? "?" : instrument));
-    series->setMarkerSize(8);
-    for (const OzoneSumPoint* p : members) series->append(Msecs(*p), p->ozoneSum);
-    chart->addSeries(series);
-    series->attachAxis(dateAxis);
-    series->attachAxis(sumAxis);
+  std::size_t index = 0;
+  for (auto& [instrument, members] : byInstrument) {
+    // The graph keeps its points in date order; the error bars follow its points by index.
+    std::stable_sort(
+        members.begin(), members.end(),
+        [](const OzoneSumPoint* a, const OzoneSumPoint* b) { return Seconds(*a) < Seconds(*b); });
+    const QColor colour(kInstrumentColours[index++ % kInstrumentColours.size()]);
+    QCPGraph* graph = plot.addGraph();
+    graph->setName(QString::fromStdString(instrument.empty() ? "?" : instrument));
+    graph->setLineStyle(QCPGraph::lsNone);
+    graph->setPen(QPen(colour));
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, 8));
+    auto* bars = new QCPErrorBars(plot.xAxis, plot.yAxis);
+    bars->removeFromLegend();
+    bars->setPen(QPen(colour));
+    bars->setDataPlottable(graph);
     for (const OzoneSumPoint* p : members) {
-      if (!std::isfinite(p->uncertainty)) continue;
-      auto* bar = new QLineSeries;
-      bar->setColor(series->color());
-      bar->append(Msecs(*p), p->ozoneSum - p->uncertainty);
-      bar->append(Msecs(*p), p->ozoneSum + p->uncertainty);
-      chart->addSeries(bar);
-      bar->attachAxis(dateAxis);
-      bar->attachAxis(sumAxis);
-      for (QLegendMarker* marker : chart->legend()->markers(bar)) marker->setVisible(false);
+      graph->addData(Seconds(*p), p->ozoneSum);
+      bars->addData(std::isfinite(p->uncertainty) ? p->uncertainty : 0);
     }
   }
+  plot.legend->setVisible(!byInstrument.empty());
   if (std::isfinite(low)) {
     // A margin around the points, so that none sits on the frame; a day either side at least.
     const double pad = high > low ? (high - low) * 0.1 : std::max(std::abs(low) * 0.05, 0.01);
-    sumAxis->setRange(low - pad, high + pad);
-    const double day = 86400000.0;
+    plot.yAxis->setRange(low - pad, high + pad);
+    const double day = 86400.0;
     const double span = std::max(last - first, 2 * day) * 0.05;
-    dateAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - span), Qt::UTC),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + span), Qt::UTC));
+    plot.xAxis->setRange(first - span, last + span);
   }
-
-  QChartView view(chart);  // owns the chart
-  view.setAttribute(Qt::WA_DontShowOnScreen);
-  view.setRenderHint(QPainter::Antialiasing);
-  view.resize(900, 560);
-  view.show();
-  chart->layout()->activate();
-  return DrawChartPicture(view, path);
+  SizeFontsInPixels(plot);
+  return DrawChartPicture(plot, path);
 }
 
 }  // namespace gc

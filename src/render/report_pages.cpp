@@ -27,6 +27,7 @@ ReportPages::ReportPages(QPagedPaintDevice& device, QString footer)
 
 bool ReportPages::Begin() {
   if (!painter_.begin(&device_)) return false;
+  painter_.setModes(QCPPainter::pmVectorized | QCPPainter::pmNoCaching);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
   unitsPerMm_ = device_.logicalDpiY() / 25.4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcustomplot.h>
 #include <QColor>
 #include <QFont>
 #include <QPainter>
@@ -44,7 +45,8 @@ class ReportPages {
   bool Begin();  // false when the painter cannot start on the device
   bool End();    // false when the device failed while writing
 
-  QPainter& painter() { return painter_; }
+  // A painter that QCustomPlot's charts draw on too.
+  QCPPainter& painter() { return painter_; }
   double Units(double mm) const { return mm * unitsPerMm_; }
   double ContentWidthMm() const { return widthMm_; }
   double RemainingMm() const { return heightMm_ - yMm_; }
@@ -77,7 +79,7 @@ class ReportPages {
   double LineMm(const QFont& font) const;
 
   QPagedPaintDevice& device_;
-  QPainter painter_;
+  QCPPainter painter_;
   QString footer_;
   double unitsPerMm_ = 1;
   double widthMm_ = 0, heightMm_ = 0;

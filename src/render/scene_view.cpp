@@ -2,17 +2,16 @@
 
 namespace gc {
 
-SceneView::SceneView() : scene_(chart()) {
-  StyleChartView(*this);
+SceneView::SceneView() : scene_(this) {
+  setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-void SceneView::Show(const Chart& chart) {
-  scene_.Draw(chart, size());
-}
-
-void SceneView::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
-  scene_.FitAxes(size());
+void SceneView::Show(const Chart& chart, QSize size) {
+  if (this->size() != size) {
+    resize(size);
+    scene_.FitAxes(size);
+  }
+  scene_.Draw(chart, size);
 }
 
 }  // namespace gc

@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QChartView>
+#include <qcustomplot.h>
 
 #include "render/chart_scene.h"
 #include "shell/chart.h"
 
 namespace gc {
 
-// A chart view that only shows chart data, without the window's mouse and menu: what the pages
-// and pictures drawn into files are laid out on.
-class SceneView : public QChartView {
+// A plot that only shows chart data, without the window's mouse and menu, never on screen: what
+// the pages and pictures drawn into files are laid out on.
+class SceneView : public QCustomPlot {
  public:
   SceneView();
 
-  // Draws the data at once at the view's present size.
-  void Show(const Chart& chart);
+  // Lays the plot out at `size` pixels (the canvas its chart is drawn on) and draws the data.
+  void Show(const Chart& chart, QSize size);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  ChartScene& Scene() { return scene_; }
 
  private:
   ChartScene scene_;

@@ -27,4 +27,12 @@ inline std::optional<ChartFormat> ChartFormatOf(const std::string& path) {
 
 inline constexpr const char* kChartFormatsText = ".bmp, .png, .svg or .pdf";
 
+// Whether this build draws SVG pictures: the drawing module writes them through Qt's SVG module,
+// which the Windows build has not.
+bool SvgInThisBuild();
+
+// Why a picture named `path` cannot be drawn by this build although its extension names a
+// format ("Not in this build: ..."); nothing when it can. Checked before any work.
+std::optional<std::string> FormatNotInThisBuild(const std::string& path);
+
 }  // namespace gc

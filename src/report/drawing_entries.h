@@ -9,7 +9,7 @@
 #include "report/ozone_sum_point.h"
 #include "shell/error.h"
 
-// What the commands that draw need from the drawing layer. The layer (the window, Qt Charts and
+// What the commands that draw need from the drawing layer. The layer (the window, the charts and
 // the picture writers) lives in a module that the program loads only when a command draws, so
 // that the batch commands start without the GUI libraries. This interface sits below both the
 // batch commands and the drawing code, so that neither includes the other. A new drawing command

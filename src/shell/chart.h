@@ -8,7 +8,7 @@
 #include "shell/controls.h"
 
 // Charts as data: title, axes and series with their points. The handlers fill them; the window
-// draws them with Qt Charts.
+// draws them with QCustomPlot.
 namespace gc {
 
 struct ChartPoint {

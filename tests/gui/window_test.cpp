@@ -1,16 +1,12 @@
 // The main window driven as an operator drives it: clicks on the file list, the grid and the
 // buttons, typing into the fields; each test checks what the window shows and the model holds.
-#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QXYSeries>
 #include <memory>
 
 #include "gui/chart_view.h"
@@ -39,6 +34,7 @@
 #include "gui/main_window.h"
 #include "gui/result_table.h"
 #include "gui_test_support.h"
+#include "report/chart_format.h"
 #include "shell/model.h"
 #include "shell/text_match.h"
 
@@ -87,14 +83,9 @@ class WindowTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
   }
-  QString ChartTitle(const char* viewName) {
-    return Find<gc::ChartView>(viewName)->chart()->title();
-  }
+  QString ChartTitle(const char* viewName) { return Find<gc::ChartView>(viewName)->Title(); }
   qsizetype ShownPoints(const char* viewName) {
-    qsizetype n = 0;
-    for (QAbstractSeries* s : Find<gc::ChartView>(viewName)->chart()->series())
-      n += static_cast<QXYSeries*>(s)->count();
-    return n;
+    return Find<gc::ChartView>(viewName)->DrawnPoints();
   }
 
   std::unique_ptr<SampleCopy> sample_;
@@ -191,10 +182,7 @@ class WindowTest : public QObject {
                              "DCF1 - DCF2 vs wavelength"};
     for (int page = 0; page < charts->count(); ++page) {
       charts->setCurrentIndex(page);
-      QCOMPARE(qobject_cast<gc::ChartView*>(charts->currentWidget()->findChild<gc::ChartView*>())
-                   ->chart()
-                   ->title(),
-               titles[page]);
+      QCOMPARE(charts->currentWidget()->findChild<gc::ChartView*>()->Title(), titles[page]);
     }
     charts->setCurrentIndex(0);
 
@@ -617,12 +605,11 @@ class WindowTest : public QObject {
       charts->setCurrentIndex(5);
       const QSize size = window_->size();
       window_->resize(size.width(), 650);  // a plot of some 170 pixels
-      QChart* chart = Find<gc::ChartView>("Chart5")->chart();
-      QTRY_VERIFY(chart->plotArea().height() > 0);
-      QAbstractAxis* left = chart->axes(Qt::Vertical).value(0);
-      QVERIFY(left);
-      QTRY_VERIFY(QFontMetricsF(left->titleFont()).horizontalAdvance(left->titleText()) <=
-                  chart->plotArea().height());
+      gc::ChartView* chart = Find<gc::ChartView>("Chart5");
+      QTRY_VERIFY(chart->axisRect()->height() > 0);
+      QCPAxis* left = chart->yAxis;
+      QTRY_VERIFY(QFontMetricsF(left->labelFont()).horizontalAdvance(left->label()) <=
+                  chart->axisRect()->height());
       window_->resize(size);
       charts->setCurrentIndex(0);
     }
@@ -634,14 +621,23 @@ class WindowTest : public QObject {
     QCOMPARE(int(static_cast<unsigned char>(head[28])), 24);  // bits per pixel
     QCOMPARE(QString::fromStdString(op_.saveDialogs.back().title),
              QStringLiteral("Save the chart as a picture"));
-    // The picture's type follows the name: the same chart as PNG, SVG and PDF.
+    // The picture's type follows the name: the same chart as PNG, SVG and PDF. A build without
+    // SVG says so and writes nothing.
     for (const char* name : {"diff.png", "diff.svg", "diff.pdf"}) {
+      const bool svg = QByteArray(name).endsWith(".svg");
       op_.saveAnswers = {sample_->file(QString::fromLatin1(name)).toStdString()};
       Click("BitBtn1");
-      QVERIFY2(QFile::exists(sample_->file(QString::fromLatin1(name))), name);
+      QCOMPARE(QFile::exists(sample_->file(QString::fromLatin1(name))),
+               !svg || gc::SvgInThisBuild());
+      if (svg && !gc::SvgInThisBuild()) {
+        QCOMPARE(exceptions_.size(), 1);
+        QVERIFY2(exceptions_.takeFirst().contains(QStringLiteral("Not in this build")),
+                 qPrintable(exceptions_.join('\n')));
+      }
     }
     QCOMPARE(gc::test::FileHead(sample_->file("diff.png"), 4), QByteArray("\x89PNG"));
-    QVERIFY(gc::test::FileHead(sample_->file("diff.svg"), 200).contains("<svg"));
+    if (gc::SvgInThisBuild())
+      QVERIFY(gc::test::FileHead(sample_->file("diff.svg"), 200).contains("<svg"));
     QCOMPARE(gc::test::FileHead(sample_->file("diff.pdf"), 4), QByteArray("%PDF"));
     QVERIFY(Status().contains(sample_->file("diff.pdf")));
 
@@ -692,17 +688,15 @@ class WindowTest : public QObject {
   void altClickOnTheStepAxisReadsTheScanAgain() {
     ClickFile("W3310619.185");
     auto* graph = Find<gc::ChartView>("Graph");
-    QChart* chart = graph->chart();
-    const QRectF area = chart->plotArea();
-    const QPoint below = graph->mapFromScene(
-        chart->mapToScene(QPointF(area.left() + area.width() / 2, area.bottom() + 8)));
+    const QRect area = graph->axisRect()->rect();
+    const QPoint below(area.left() + area.width() / 2, area.bottom() + 8);
     const double expected = graph->BottomValueAt(below.x());
 
-    QTest::mouseClick(graph->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(graph, Qt::LeftButton, {}, below);
     QCOMPARE(model_->manualCentre, 0.0);  // without Alt nothing happens
-    QTest::mouseClick(graph->viewport(), Qt::LeftButton, Qt::AltModifier, below);
+    QTest::mouseClick(graph, Qt::LeftButton, Qt::AltModifier, below);
     QCOMPARE(model_->manualCentre, expected);
-    QVERIFY(expected > chart->axes(Qt::Horizontal).front()->property("min").toDouble());
+    QVERIFY(expected > graph->xAxis->range().lower);
     QCOMPARE(model_->lineCount, 1);
     QVERIFY(op_.warnings.empty());
   }
@@ -831,7 +825,8 @@ class WindowTest : public QObject {
     QVERIFY(Find<QLineEdit>("OldDCFname")->text().isEmpty());
     QVERIFY(!model_->oldDcfLoaded);
     QCOMPARE(op_.warnings.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(op_.warnings[0]).contains(sample_->file("diff.bmp")));
+    QVERIFY(QString::fromStdString(op_.warnings[0])
+                .contains(QDir::toNativeSeparators(sample_->file("diff.bmp"))));
   }
 
   // Keyboard: the grid is one Tab stop, moved in with the arrows and toggled with Space; Ctrl+Z
@@ -880,7 +875,8 @@ class WindowTest : public QObject {
     Click("SaveDCF");
     Key(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(sample_->file("lf97.185")));
-    QVERIFY2(Status().contains(sample_->file("lf97.185.dat")), qPrintable(Status()));
+    QVERIFY2(Status().contains(QDir::toNativeSeparators(sample_->file("lf97.185.dat"))),
+             qPrintable(Status()));
     QVERIFY(!window_->HasUnsavedResults());
   }
 
@@ -943,8 +939,7 @@ class WindowTest : public QObject {
     auto* charts = Find<QTabWidget>("PageControl2");
     charts->setCurrentIndex(4);
     auto* chart = Find<gc::ChartView>("Chart4");
-    QCOMPARE(chart->chart()->axes(Qt::Horizontal).front()->titleText(),
-             QStringLiteral("Wavelength (A)"));
+    QCOMPARE(chart->xAxis->label(), QStringLiteral("Wavelength (A)"));
     const gc::Chart& shown = chart->Shown();
     QCOMPARE(QString::fromStdString(shown.series[3].title), QStringLiteral("Slit 3"));
     QVERIFY(!shown.series[3].points.empty());
@@ -952,14 +947,10 @@ class WindowTest : public QObject {
     QVERIFY2(QString::fromStdString(p.label).contains(QStringLiteral(", slit 3, line ")),
              p.label.c_str());
     // Click on it: its scan appears on the Scan page.
-    QXYSeries* series = nullptr;
-    for (QAbstractSeries* s : chart->chart()->series())
-      if (s->name() == QStringLiteral("Slit 3")) series = static_cast<QXYSeries*>(s);
-    QVERIFY(series);
-    const QPoint at = chart->mapFromScene(
-        chart->chart()->mapToScene(chart->chart()->mapToPosition(QPointF(p.x, p.y), series)));
+    QVERIFY(chart->LegendEntries().contains(QStringLiteral("Slit 3")));
+    const QPoint at = chart->PositionOf(3, p.x, p.y).toPoint();
     QCOMPARE(chart->PointAt(at).first, 3);
-    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, at);
     QCOMPARE(charts->currentIndex(), 0);
     QVERIFY(ChartTitle("Graph").endsWith(QStringLiteral("slit: 3")));
   }
@@ -976,11 +967,8 @@ class WindowTest : public QObject {
                        .arg(window_->minimumSizeHint().width())
                        .arg(window_->minimumSizeHint().height())));
     LoadAll();
-    const QChart* scan = Find<gc::ChartView>("Graph")->chart();
-    QStringList named;
-    for (QLegendMarker* marker : scan->legend()->markers())
-      if (marker->isVisible()) named << marker->label();
-    QCOMPARE(named, (QStringList{QStringLiteral("Forward scan"), QStringLiteral("Backward scan")}));
+    QCOMPARE(Find<gc::ChartView>("Graph")->LegendEntries(),
+             (QStringList{QStringLiteral("Forward scan"), QStringLiteral("Backward scan")}));
 
     Click("Process");
     op_.saveAnswers.push_back(sample_->file("dcf97.185").toStdString());

@@ -14,23 +14,18 @@ TEST(ExecutablePath, NamesTheRunningProgramByItsFullPath) {
   EXPECT_TRUE(std::filesystem::is_regular_file(exe)) << exe;
 }
 
-#ifdef _WIN32
-TEST(LoadModule, SaysThatThisBuildHasNoDrawingModule) {
-  const Module module = LoadModule("gratingcal-drawing.dll");
-  EXPECT_EQ(module.handle, nullptr);
-  EXPECT_NE(module.problem.find("no drawing module"), std::string::npos) << module.problem;
-  EXPECT_EQ(FindSymbol(module, "gratingcal_drawing_entries"), nullptr);
-}
-#else
 TEST(LoadModule, AModuleThatIsNotThereGivesTheSystemsReasonAndNoSymbol) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "no-such-gratingcal-module.so").string();
+#ifdef _WIN32
+  const char* name = "no-such-gratingcal-module.dll";
+#else
+  const char* name = "no-such-gratingcal-module.so";
+#endif
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
   const Module module = LoadModule(path);
   EXPECT_EQ(module.handle, nullptr);
   EXPECT_NE(module.problem.find("no-such-gratingcal-module"), std::string::npos) << module.problem;
   EXPECT_EQ(FindSymbol(module, "gratingcal_drawing_entries"), nullptr);
 }
-#endif
 
 }  // namespace
 }  // namespace gc::platform
