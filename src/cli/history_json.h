@@ -8,7 +8,7 @@
 namespace gc {
 
 // The version of the history's JSON layout; raised when a field changes meaning or goes.
-inline constexpr int kHistorySchemaVersion = 1;
+inline constexpr int kHistorySchemaVersion = 2;
 
 // The file is {"schemaVersion", "program", "instruments": [...]}, written as the instruments are
 // done: its start, each instrument's object (after a comma but the first), and its end.

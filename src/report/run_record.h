@@ -15,7 +15,7 @@ namespace gc {
 // The version of the record's layout: raised whenever a field changes its meaning or goes.
 // 2: `settings.dcfName` is null without a name; `umkehr.first.step` and `umkehr.second.step`
 // are absolute steps (trunc(ZERO + offset)), their LF report figure is `offset`.
-inline constexpr int kRunRecordSchemaVersion = 2;
+inline constexpr int kRunRecordSchemaVersion = 3;
 
 struct RejectedFile {
   std::string name;

@@ -88,7 +88,7 @@ TEST(History, FindsAKnownShiftAndAKnownDriftOfInterleavedInstruments) {
   const HistoryResult r = History(options);
   ASSERT_EQ(r.status, 0) << r.err;
   const json h = ReadJson(options.json);
-  EXPECT_EQ(h["schemaVersion"], 1);
+  EXPECT_EQ(h["schemaVersion"], 2);
   ASSERT_EQ(h["instruments"].size(), 2u);
 
   const json& a = h["instruments"][0];
