@@ -223,7 +223,9 @@ TEST(ArchiveShapes, APartialTestDegradesAndIsNotSavedUnlessAskedFor) {
       EXPECT_EQ(test::DirectoryNames(dir.path()), std::vector<std::string>{"test"}) << what;
       // The figures of the unfitted slit are n/a, never 0.
       const std::string abs = refused.blocks.substr(refused.blocks.find("== Abs. =="));
-      if (empty == 0) EXPECT_EQ(abs.find("== Abs. ==\nn/a  "), 0u) << what << abs;
+      if (empty == 0) {
+        EXPECT_EQ(abs.find("== Abs. ==\nn/a  "), 0u) << what << abs;
+      }
       EXPECT_NE(
           refused.blocks.find("Slit " + std::to_string(empty) + "  n/a: not fitted by this run"),
           std::string::npos)
@@ -237,10 +239,11 @@ TEST(ArchiveShapes, APartialTestDegradesAndIsNotSavedUnlessAskedFor) {
       const auto record = nlohmann::json::parse(RunRecordText(*saved.record));
       EXPECT_EQ(record["status"], "partial") << what;
       EXPECT_TRUE(record["slits"][empty]["dispersion"].is_null()) << what;
-      if (empty == 0)
+      if (empty == 0) {
         EXPECT_TRUE(record["absorptionSummary"]["wavelengths"][0].is_null()) << what;
-      else
+      } else {
         EXPECT_TRUE(record["absorptionSummary"].is_null()) << what;
+      }
     }
   }
 }
