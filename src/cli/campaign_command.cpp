@@ -210,14 +210,9 @@ int RunCampaignCommand(const CampaignOptions& options, const BatchHooks& hooks, 
   OutputSet tables(out);
   std::optional<std::size_t> csv, json, plot;
   OutputFailure outputError;
-  const auto added = [&](const std::string& name, Delivery delivery) {
-    std::optional<std::size_t> index;
-    UnlessFailed(outputError, [&] { index = tables.Add(name, delivery); });
-    return index;
-  };
-  if (!options.csv.empty()) csv = added(options.csv, Delivery::AsWritten);
-  if (!options.json.empty()) json = added(options.json, Delivery::AsWritten);
-  if (!options.plot.empty()) plot = added(options.plot, Delivery::AfterCommit);
+  csv = AddOutput(tables, outputError, options.csv, Delivery::AsWritten);
+  json = AddOutput(tables, outputError, options.json, Delivery::AsWritten);
+  plot = AddOutput(tables, outputError, options.plot, Delivery::AfterCommit);
   const std::string set = "The tables and the plot";
   if (outputError.failed()) {  // found before any work, but no mistake of usage
     tables.Discard();

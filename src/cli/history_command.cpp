@@ -155,15 +155,10 @@ int RunHistoryCommand(const HistoryOptions& options, const BatchHooks& hooks, st
   OutputSet tables(out);
   std::optional<std::size_t> csv, json, plot, pdf;
   OutputFailure outputError;
-  const auto added = [&](const std::string& name, Delivery delivery) {
-    std::optional<std::size_t> index;
-    UnlessFailed(outputError, [&] { index = tables.Add(name, delivery); });
-    return index;
-  };
-  if (!options.csv.empty()) csv = added(options.csv, Delivery::AsWritten);
-  if (!options.json.empty()) json = added(options.json, Delivery::AsWritten);
-  if (!options.plot.empty()) plot = added(options.plot, Delivery::AfterCommit);
-  if (!options.pdf.empty()) pdf = added(options.pdf, Delivery::AfterCommit);
+  csv = AddOutput(tables, outputError, options.csv, Delivery::AsWritten);
+  json = AddOutput(tables, outputError, options.json, Delivery::AsWritten);
+  plot = AddOutput(tables, outputError, options.plot, Delivery::AfterCommit);
+  pdf = AddOutput(tables, outputError, options.pdf, Delivery::AfterCommit);
   const std::string set = "The tables, the plot and the report";
   if (outputError.failed()) {  // found before any work, but no mistake of usage
     tables.Discard();

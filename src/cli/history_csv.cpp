@@ -67,8 +67,8 @@ std::string TestRow(const HistoryTest& t) {
   Field(line, t.constantsFile);
   Blank(line, kPairCells);
   const auto& temperatures = t.figures ? t.figures->scanTemperatures : std::nullopt;
-  Number(line, temperatures ? temperatures->first : kNone);
-  Number(line, temperatures ? temperatures->second : kNone);
+  Number(line, temperatures ? temperatures->lowest : kNone);
+  Number(line, temperatures ? temperatures->highest : kNone);
   return line + '\n';
 }
 

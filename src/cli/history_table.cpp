@@ -39,8 +39,7 @@ void TestLines(std::string& out, const HistoryTest& t) {
   out += Format("  %-9s  ZERO %s  CalStep %s  step %d  quality %s", t.mode.c_str(),
                 LineText(t.zero).c_str(), LineText(t.calStep).c_str(), f.step,
                 f.cautions.empty() ? "ok" : "caution");
-  if (f.scanTemperatures)
-    out += "  scans at " + TemperatureText({f.scanTemperatures->first, f.scanTemperatures->second});
+  if (f.scanTemperatures) out += "  scans at " + TemperatureText(*f.scanTemperatures);
   out += "\n      wavelengths";
   for (const SlitUncertainty& s : f.slits)
     out += "  " + WithU(s.fitted ? s.wavelength : NAN, s.u, 3);

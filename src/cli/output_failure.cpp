@@ -16,6 +16,13 @@ void UnlessFailed(OutputFailure& failure, const std::function<void()>& step) {
   }
 }
 
+std::optional<std::size_t> AddOutput(OutputSet& set, OutputFailure& failure,
+                                     const std::string& name, Delivery delivery) {
+  std::optional<std::size_t> index;
+  if (!name.empty()) UnlessFailed(failure, [&] { index = set.Add(name, delivery); });
+  return index;
+}
+
 std::string OutputFailureLine(const std::string& command, const OutputFailure& failure,
                               const std::vector<std::pair<std::string, std::string>>& outputs,
                               const std::string& set) {

@@ -272,13 +272,10 @@ void ComparisonPages(ReportPages& pages, const CalibrationSummary& s) {
                   c.kind == VerdictKind::Differs        ? kAlarm
                   : c.kind == VerdictKind::CannotBeTold ? QColor(Qt::black)
                                                         : kGood);
-  if (c.newTemperatures || c.oldTemperatures) {
-    const auto text = [](const std::optional<std::pair<double, double>>& t) {
-      return t ? Q(TemperatureText({t->first, t->second})) : QStringLiteral("unknown");
-    };
-    pages.Paragraph(QStringLiteral("Scan temperatures: new %1, old %2.")
-                        .arg(text(c.newTemperatures), text(c.oldTemperatures)));
-  }
+  if (c.newTemperatures || c.oldTemperatures)
+    pages.Paragraph(
+        QStringLiteral("Scan temperatures: new %1, old %2.")
+            .arg(Q(TemperatureText(c.newTemperatures)), Q(TemperatureText(c.oldTemperatures))));
   if (!c.temperatureWarning.empty()) pages.Paragraph(Q(c.temperatureWarning), kAlarm);
   pages.Paragraph(
       QStringLiteral("Same step on both sides, ZERO + CalStep of the new test. Combined u: both "

@@ -64,4 +64,8 @@ std::string TemperatureText(const TemperatureRange& range) {
   return low + " to " + FormatGeneral(range.highest) + " C";
 }
 
+std::string TemperatureText(const std::optional<TemperatureRange>& range) {
+  return range ? TemperatureText(*range) : std::string("unknown");
+}
+
 }  // namespace gc

@@ -25,15 +25,13 @@ std::optional<TrailerSteps> MostCommonTrailerSteps(const Model& m);
 std::vector<std::string> DissentingTrailers(const Model& m, const TrailerSteps& used);
 
 // The lowest and the highest temperature the stored scans' trailers give (deg C).
-struct TemperatureRange {
-  double lowest = 0, highest = 0;
-};
 std::optional<TemperatureRange> ScanTemperatures(const Model& m);
 
 // How far one test's scan temperatures may spread before its figures call for caution (deg C).
 inline constexpr double kTemperatureSpreadLimit = 3.0;
 
-// "20 to 24 C", "21 C".
+// "20 to 24 C", "21 C"; "unknown" for none.
 std::string TemperatureText(const TemperatureRange& range);
+std::string TemperatureText(const std::optional<TemperatureRange>& range);
 
 }  // namespace gc

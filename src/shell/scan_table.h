@@ -25,6 +25,16 @@ struct ScanTrailer {
   std::optional<double> temperature;
 };
 
+// The lowest and the highest temperature of a test's scans, deg C.
+struct TemperatureRange {
+  double lowest = 0, highest = 0;
+};
+
+// The middle of the range, deg C.
+inline double Middle(const TemperatureRange& range) {
+  return (range.lowest + range.highest) / 2;
+}
+
 // One scan of one lamp line through one slit. All numbers are 32-bit floats: the computations
 // that produce them run in double precision and each result is rounded once when stored.
 struct LineScan {

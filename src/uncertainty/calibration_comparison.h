@@ -118,7 +118,7 @@ struct OldConstantsComparison {
   // The lowest and highest scan temperature of each side (deg C), where its scans' trailers say
   // (an old constants file has none); and a warning when the two tests' scans were taken more
   // than kComparisonTemperatureLimit apart, which the verdict does not allow for.
-  std::optional<std::pair<double, double>> newTemperatures, oldTemperatures;
+  std::optional<TemperatureRange> newTemperatures, oldTemperatures;
   std::string temperatureWarning;
 };
 

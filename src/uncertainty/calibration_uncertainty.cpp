@@ -255,9 +255,8 @@ std::vector<std::string> Cautions(const Model& m, const CalibrationUncertainty& 
     cautions.push_back(Format("%zu scan%s replaced by a repeat scan", m.replacedScans.size(),
                               m.replacedScans.size() == 1 ? " was" : "s were"));
   if (r.scanTemperatures &&
-      r.scanTemperatures->second - r.scanTemperatures->first > kTemperatureSpreadLimit)
-    cautions.push_back("the scan temperatures span " +
-                       TemperatureText({r.scanTemperatures->first, r.scanTemperatures->second}));
+      r.scanTemperatures->highest - r.scanTemperatures->lowest > kTemperatureSpreadLimit)
+    cautions.push_back("the scan temperatures span " + TemperatureText(*r.scanTemperatures));
   for (int slit = 0; slit < kSlitCount; ++slit) {
     int checked = 0;
     for (int slot = 1; slot <= kUsedSlots; ++slot)
@@ -356,14 +355,10 @@ CalibrationSide SideOf(const Model& m, const WavelengthCovariances& w, std::size
 }  // namespace
 
 void AddScanTemperatures(const Model& m, OldConstantsComparison& c) {
-  const auto pair = [](const std::optional<TemperatureRange>& t) {
-    return t ? std::optional(std::pair{t->lowest, t->highest}) : std::nullopt;
-  };
-  c.newTemperatures = pair(ScanTemperatures(m));
-  if (m.oldTest) c.oldTemperatures = pair(ScanTemperatures(*m.oldTest));
+  c.newTemperatures = ScanTemperatures(m);
+  if (m.oldTest) c.oldTemperatures = ScanTemperatures(*m.oldTest);
   if (!c.newTemperatures || !c.oldTemperatures) return;
-  const auto middle = [](const std::pair<double, double>& t) { return (t.first + t.second) / 2; };
-  const double apart = std::fabs(middle(*c.newTemperatures) - middle(*c.oldTemperatures));
+  const double apart = std::fabs(Middle(*c.newTemperatures) - Middle(*c.oldTemperatures));
   if (apart <= kComparisonTemperatureLimit) return;
   c.temperatureWarning = Format(
       "Warning: the two tests' scans were taken some %.0f C apart; the line centres move some "
@@ -431,7 +426,7 @@ CalibrationUncertainty ComputeCalibrationUncertainty(const Model& m) {
     }
     for (CandidateUncertainty& c : r.candidates) c.u[s].reset();
   }
-  if (const auto range = ScanTemperatures(m)) r.scanTemperatures = {range->lowest, range->highest};
+  r.scanTemperatures = ScanTemperatures(m);
 
   std::array<AbsorptionSlopes, kSlitCount> ozoneSlopes, so2Slopes;
   for (int s = 0; s < kSlitCount; ++s) {

@@ -68,7 +68,7 @@ struct CalibrationUncertainty {
   // cubic, at the step (information; the comparison takes the cubic).
   std::optional<std::array<double, kSlitCount>> economisedOffset;
   // The lowest and highest temperature of the test's scans (deg C), when their trailers say.
-  std::optional<std::pair<double, double>> scanTemperatures;
+  std::optional<TemperatureRange> scanTemperatures;
   // Why the figures cannot carry a decision; empty when they can.
   std::vector<std::string> cautions;
   std::optional<OldConstantsComparison> comparison;

@@ -18,8 +18,8 @@ json OptionalArray(const OptionalSlitValues& values) {
   return a;
 }
 
-json Range(const std::optional<std::pair<double, double>>& t) {
-  return t ? json{{"lowest", t->first}, {"highest", t->second}} : json(nullptr);
+json Range(const std::optional<TemperatureRange>& t) {
+  return t ? json{{"lowest", t->lowest}, {"highest", t->highest}} : json(nullptr);
 }
 
 }  // namespace

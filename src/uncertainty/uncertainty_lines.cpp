@@ -85,8 +85,7 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
               : "u: standard uncertainty (68 %) from each slit's residuals; it covers the noise of "
                 "the line centres, not the quadratic's misfit to the grating.");
   if (u.scanTemperatures)
-    lines.push_back("Scan temperatures: " +
-                    TemperatureText({u.scanTemperatures->first, u.scanTemperatures->second}));
+    lines.push_back("Scan temperatures: " + TemperatureText(*u.scanTemperatures));
   if (u.cautions.empty()) {
     lines.push_back("Quality: the figures can carry a decision.");
   } else {
@@ -127,13 +126,9 @@ std::vector<std::string> UncertaintyLines(const CalibrationUncertainty& u) {
           "  total ozone " + OptionalText(c.totalOzoneChangePercent, "%+.2f") + " %");
     else
       lines.push_back("Ozone  n/a (the new ozone sum could not be computed)");
-    if (c.newTemperatures || c.oldTemperatures) {
-      const auto text = [](const std::optional<std::pair<double, double>>& t) {
-        return t ? TemperatureText({t->first, t->second}) : std::string("unknown");
-      };
-      lines.push_back("Scan temperatures: new " + text(c.newTemperatures) + ", old " +
-                      text(c.oldTemperatures));
-    }
+    if (c.newTemperatures || c.oldTemperatures)
+      lines.push_back("Scan temperatures: new " + TemperatureText(c.newTemperatures) + ", old " +
+                      TemperatureText(c.oldTemperatures));
     if (!c.temperatureWarning.empty()) lines.push_back(c.temperatureWarning);
     lines.push_back(std::string("Verdict: ") + VerdictName(c.kind));
     lines.push_back(c.verdict);
